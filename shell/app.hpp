@@ -1,0 +1,67 @@
+#pragma once
+// The running application and the builder that starts it.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/commands.hpp"
+#include "shell/config.hpp"
+#include "shell/json.hpp"
+#include "shell/tray.hpp"
+#include "shell/window.hpp"
+
+namespace shell {
+
+class Plugin;
+struct AppState;
+
+// The application handle given to the set-up hook, command routines and tray
+// handlers. All members may be called from any thread.
+class App {
+ public:
+  explicit App(AppState& state) : state_(&state) {}
+
+  const AppConfig& config() const;
+
+  std::optional<Window> get_window(std::string_view label);
+  Result<Window> create_window(const WindowOptions& options);
+
+  // Delivers `event` with `payload` to every listener of that name in every window,
+  // in emission order.
+  Result<void> emit(std::string_view event, const Json& payload);
+
+  Result<void> add_tray(TrayOptions options);
+
+  // Ends the process at once with `code`; no window is closed first.
+  [[noreturn]] void exit(int code);
+
+  AppState& state() { return *state_; }
+
+ private:
+  AppState* state_;
+};
+
+using SetupHook = std::function<Result<void>(App&)>;
+
+class Builder {
+ public:
+  Builder();
+  ~Builder();
+  Builder& plugin(std::unique_ptr<Plugin> plugin);  // registered in call order
+  Builder& setup(SetupHook hook);
+  Builder& invoke_handler(CommandTable table);
+  // Builds the application from `config`, creates its declared windows, and runs the
+  // event loop on this (the main) thread until it ends. Fails when the application
+  // cannot be built or started.
+  Result<void> run(AppConfig config);
+
+ private:
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  SetupHook setup_;
+  std::optional<CommandTable> commands_;
+};
+
+}  // namespace shell

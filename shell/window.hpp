@@ -1,0 +1,93 @@
+#pragma once
+// Windows of the program, each hosting one web view showing a route of the page.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/json.hpp"
+
+namespace shell {
+
+class App;
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+
+struct PhysicalPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+struct PhysicalSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+struct Monitor {
+  std::string name;
+  PhysicalPosition position;  // device pixels
+  PhysicalSize size;          // device pixels
+  double scale_factor = 1;
+};
+
+// Everything a window is created with. Defaults are the shell's defaults for a new window.
+struct WindowOptions {
+  std::string label;
+  std::string route = "/";  // path of the page to show, or "index.html" for the entry page
+  std::string title;
+  LogicalSize size{800, 600};
+  bool transparent = false;
+  bool decorations = true;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool visible = true;
+  bool focused = true;
+  bool skip_taskbar = false;
+  bool accept_first_mouse = false;
+  bool always_on_top = false;
+  bool shadow = true;
+  bool fullscreen = false;
+  bool maximized = false;
+  bool center = false;
+};
+
+enum class WindowEvent { CloseRequested };
+
+// A handle of a window, cheap to copy and usable from any thread: every operation
+// runs on the main thread. Operations on a window that has closed fail with a text.
+class Window {
+ public:
+  Window(App& app, std::string label) : app_(&app), label_(std::move(label)) {}
+
+  const std::string& label() const { return label_; }
+  App& app() const { return *app_; }
+
+  Result<void> set_size(LogicalSize size) const;
+  Result<void> set_position(PhysicalPosition position) const;
+  Result<void> set_title(const std::string& title) const;
+  // The monitor that holds most of the window; nothing when none does.
+  Result<std::optional<Monitor>> current_monitor() const;
+  Result<void> set_focus() const;
+  // true: pointer events pass through to what lies below; false: the window takes them.
+  Result<void> set_ignore_cursor_events(bool ignore) const;
+  Result<void> close() const;
+  Result<void> center() const;
+
+  // Called on the main thread for each window event; a close request goes on to
+  // close the window after the handler returns, unless the handler ended the process.
+  Result<void> on_window_event(std::function<void(WindowEvent)> handler) const;
+
+  // The native toplevel (a GtkWindow*), for the platform layer; main thread only.
+  Result<void*> native_window() const;
+
+ private:
+  App* app_;
+  std::string label_;
+};
+
+}  // namespace shell
