@@ -15,8 +15,8 @@
 //   }
 //
 // Each test uses its own display number and inspector port so tests can run in parallel.
-// Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr
-// plus a white root), notifications (dunst on the private bus), env (extra variables for
+// Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
+// which paints the desktop behind windows mid-grey), notifications (dunst on the private bus), env (extra variables for
 // the program), program (defaults to build/vellumbar), home (a HOME to reuse).
 // Everything lives in one temporary folder, removed by stop() unless KEEP_E2E_TMP is set.
 import { spawn, execFileSync } from 'node:child_process';
@@ -294,6 +294,19 @@ ${body}
   screenshot(file) {
     execFileSync('/usr/bin/import', ['-display', this.displayName, '-window', 'root', file]);
     return file;
+  }
+
+  // The colour of the screen pixel at (x, y) as "#rrggbb".
+  pixel(x, y) {
+    const text = execFileSync('/usr/bin/import', ['-display', this.displayName, '-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-'], { encoding: 'utf8' });
+    const match = text.match(/#([0-9A-Fa-f]{6})/);
+    if (!match) throw new Error(`cannot read the pixel at ${x},${y}: ${text}`);
+    return `#${match[1].toLowerCase()}`;
+  }
+
+  // Runs xdotool on the session's display and returns its output.
+  xdotool(...args) {
+    return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: this.displayName }, encoding: 'utf8' }).trim();
   }
 
   // Ends the program (if it still runs) and everything else the session started.
