@@ -16,7 +16,8 @@
 //
 // Each test uses its own display number and inspector port so tests can run in parallel.
 // Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
-// which paints the desktop behind windows mid-grey), notifications (dunst on the private bus), env (extra variables for
+// which paints the desktop behind windows mid-grey), trayWatcher (a StatusNotifierWatcher
+// on the private bus, see trayItems()), notifications (dunst on the private bus), env (extra variables for
 // the program), program (defaults to build/vellumbar), home (a HOME to reuse).
 // Everything lives in one temporary folder, removed by stop() unless KEEP_E2E_TMP is set.
 import { spawn, execFileSync } from 'node:child_process';
@@ -167,6 +168,11 @@ ${body}
       execFileSync('xsetroot', ['-display', this.displayName, '-solid', 'white']);
       this.helper('xcompmgr', ['-d', this.displayName], desktop);
     }
+    if (this.options.trayWatcher) {
+      // A stand-in for the desktop's tray host, on the private bus (status_watcher.py).
+      this.watcher = this.helper('/usr/bin/python3', [path.join(here, 'status_watcher.py')], desktop);
+      await waitFor(() => this.watcher.output().includes('watcher ready'), { timeout: 10000, what: 'the tray watcher' });
+    }
     if (this.options.notifications) {
       // Every Notify call on the private bus, as dbus-monitor prints it.
       this.notificationMonitor = this.helper('dbus-monitor', ['--session', "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"], desktop);
@@ -191,6 +197,20 @@ ${body}
   // The text dbus-monitor printed for the Notify calls so far (needs `notifications`).
   notifications() {
     return this.notificationMonitor ? this.notificationMonitor.output() : '';
+  }
+
+  // The tray items registered with the watcher so far: [{name, path}] (needs `trayWatcher`).
+  trayItems() {
+    if (!this.watcher) return [];
+    return [...this.watcher.output().matchAll(/^item (\S+) (\S+)$/gm)].map(([, name, objectPath]) => ({ name, path: objectPath }));
+  }
+
+  // Runs gdbus on the session's private bus and returns its output, e.g.
+  // gdbus('call', '--dest', name, '--object-path', path, '--method', 'org.freedesktop.DBus.Properties.GetAll', 'org.kde.StatusNotifierItem').
+  gdbus(command, ...args) {
+    return execFileSync('gdbus', [command, '--session', ...args], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress }, encoding: 'utf8',
+    }).trim();
   }
 
   // Resolves with {code, signal} when the program ends, or fails after `timeout` ms.

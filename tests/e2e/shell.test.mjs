@@ -9,7 +9,11 @@ import path from 'node:path';
 import { Session, repoRoot, sleep, waitFor } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
-const session = new Session({ display: 11, inspectorPort: 9411, notifications: true, compositor: true });
+// Display and ports come from CTest (CMake cache VELLUMBAR_E2E_DISPLAY_BASE / _PORT_BASE).
+const DISPLAY = Number(process.env.E2E_DISPLAY ?? 11);
+const PORT = Number(process.env.E2E_PORT ?? 9411);
+const OUTSIDE_PORT = Number(process.env.E2E_OUTSIDE_PORT ?? 9413);
+const session = new Session({ display: DISPLAY, inspectorPort: PORT, notifications: true, compositor: true });
 let outside;            // an HTTP server that no page may reach
 const outsideHits = [];
 
@@ -20,7 +24,7 @@ before(async () => {
     outsideHits.push(request.url);
     response.end('<p>outside</p>');
   });
-  await new Promise((resolve) => outside.listen(9413, '127.0.0.1', resolve));
+  await new Promise((resolve) => outside.listen(OUTSIDE_PORT, '127.0.0.1', resolve));
   await session.start();
   await session.target(PAGE);
 });
@@ -185,9 +189,9 @@ test('navigation away from the program\'s pages is refused', async () => {
   const before = session.calls('xdg-open').length;
   await session.evaluate(PAGE, `(() => {
     const iframe = document.createElement('iframe');
-    iframe.src = 'http://127.0.0.1:9413/frame';
+    iframe.src = 'http://127.0.0.1:${OUTSIDE_PORT}/frame';
     document.body.appendChild(iframe);
-    setTimeout(() => { location.href = 'http://127.0.0.1:9413/top'; }, 100);
+    setTimeout(() => { location.href = 'http://127.0.0.1:${OUTSIDE_PORT}/top'; }, 100);
     return true;
   })()`);
   await sleep(1500);

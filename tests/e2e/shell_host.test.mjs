@@ -3,11 +3,13 @@
 // thread, a second window at a route, close handlers and late replies.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { Session, sleep, waitFor } from './harness.mjs';
 
 const MAIN = 'vellumbar://localhost/';
 const SETTINGS = 'vellumbar://localhost/settings';
-const session = new Session({ display: 12, inspectorPort: 9412, program: process.env.SHELL_HOST_BINARY });
+const session = new Session({ display: Number(process.env.E2E_DISPLAY ?? 12), inspectorPort: Number(process.env.E2E_PORT ?? 9412), program: process.env.SHELL_HOST_BINARY, trayWatcher: true });
 
 // Subscribes the page at `match` to `event` and collects what arrives in window.__got.
 async function listen(match, event) {
@@ -75,6 +77,31 @@ test('a close request runs the window\'s handler, and a late reply to a closed w
   await sleep(2000);  // the slow reply is due meanwhile
   assert.equal(session.exit, null, `the host is still running: ${session.stderr}`);
   assert.equal((await session.call(MAIN, 'plugin:app|name')).value, 'shell-host');
+});
+
+test('the tray shows its icon and menu, and a chosen item reaches the handler', async () => {
+  await listen(MAIN, 'tray-menu');
+  assert.equal((await session.call(MAIN, 'add_tray')).ok, true);
+  const [item] = await waitFor(() => session.trayItems().length === 1 && session.trayItems(), { what: 'the tray item' });
+  const properties = session.gdbus('call', '--dest', item.name, '--object-path', item.path, '--method',
+    'org.freedesktop.DBus.Properties.GetAll', 'org.kde.StatusNotifierItem');
+  assert.match(properties, /'IconName': <'tray-icon'>/);
+  const iconDir = properties.match(/'IconThemePath': <'([^']+)'>/)[1];
+  assert.ok(iconDir.startsWith(session.runtimeDir), 'the icon lives in the user\'s runtime folder');
+  assert.equal(fs.statSync(iconDir).mode & 0o777, 0o700);
+  const png = fs.readFileSync(path.join(iconDir, 'tray-icon.png'));
+  assert.deepEqual([...png.subarray(1, 4)], [...Buffer.from('PNG')]);
+
+  const menuPath = properties.match(/'Menu': <objectpath '([^']+)'>/)[1];
+  const layout = session.gdbus('call', '--dest', item.name, '--object-path', menuPath, '--method',
+    'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
+  const entries = [...layout.matchAll(/\((\d+), \{[^}]*'label': <'([^']+)'>/g)].map(([, id, label]) => ({ id: Number(id), label }));
+  assert.deepEqual(entries.map((e) => e.label), ['Settings', 'Quit']);
+  const settings = entries.find((e) => e.label === 'Settings');
+  session.gdbus('call', '--dest', item.name, '--object-path', menuPath, '--method',
+    'com.canonical.dbusmenu.Event', String(settings.id), 'clicked', '<int32 0>', '0');
+  await waitFor(async () => (await got(MAIN, 'tray-menu')).length === 1, { what: 'the menu event' });
+  assert.deepEqual(await got(MAIN, 'tray-menu'), ['settings']);
 });
 
 test('closing the last window ends the event loop and the process', async () => {
