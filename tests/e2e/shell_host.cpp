@@ -109,10 +109,12 @@ int main() {
   main.label = "main";
   main.route = "index.html";
   main.title = "shell-host";
+  main.resizable = false;  // like the program's notch window, which the core resizes
   config.windows = {main};
   config.capabilities = {{.identifier = "test",
                           .windows = {"main", "settings"},
-                          .permissions = {"core:default", "core:window:allow-close"}}};
+                          .permissions = {"core:default", "core:window:allow-close", "core:window:allow-set-size",
+                                          "core:window:allow-set-position"}}};
   shell::Builder builder;
   builder.plugin(shell::plugins::updater())
       .plugin(shell::plugins::shell_open())

@@ -54,6 +54,37 @@ test('a window opened at "/settings" gets the page document at that route', asyn
   assert.equal(title.value, 'settings');
 });
 
+// Processes whose parent is `pid`, by their short name (/proc/<pid>/comm).
+function childrenOf(pid) {
+  return fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry)).flatMap((entry) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      return ppid === pid ? [fs.readFileSync(`/proc/${entry}/comm`, 'utf8').trim()] : [];
+    } catch {
+      return [];
+    }
+  });
+}
+
+test('all windows share one web process and one network process', async () => {
+  const children = childrenOf(session.program.pid).sort();
+  assert.deepEqual(children, ['WebKitNetworkPr', 'WebKitWebProces']);
+});
+
+test('a window that cannot be resized by the user still takes the core\'s size and position', async () => {
+  assert.equal((await session.call(MAIN, 'plugin:window|is_resizable')).value, false);
+  assert.equal((await session.call(MAIN, 'plugin:window|set_size', { width: 520, height: 146 })).ok, true);
+  assert.equal((await session.call(MAIN, 'plugin:window|set_position', { x: 380, y: 0 })).ok, true);
+  await waitFor(async () => {
+    const size = (await session.call(MAIN, 'plugin:window|inner_size')).value;
+    return size.width === 520 && size.height === 146;
+  }, { what: 'the window at 520 x 146' });
+  await waitFor(async () => (await session.call(MAIN, 'plugin:window|outer_position')).value.x === 380, { what: 'the window at x 380' });
+  const bad = await session.call(MAIN, 'plugin:window|set_size', { width: 'wide', height: 1 });
+  assert.equal(bad.error, 'plugin:window|set_size: `width` must be a number');
+});
+
 test('emit_to reaches only the target window', async () => {
   await listen(MAIN, 'only');
   await listen(SETTINGS, 'only');
