@@ -37,6 +37,10 @@ after(async () => {
 test('the main window shows the entry page from the stored files', async () => {
   assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
   assert.equal(await session.evaluate(PAGE, 'document.getElementById("root") !== null'), true);
+  // The page's module scripts (loaded with crossorigin) ran: importing them again resolves
+  // from the module map, and would reject had their load failed.
+  const modules = await session.evaluateJson(PAGE, `Promise.all([...document.querySelectorAll('script[type=module]')].map((s) => import(s.src).then(() => s.getAttribute('src'))))`);
+  assert.ok(modules.length >= 1 && modules.every((src) => src.startsWith('/assets/')), JSON.stringify(modules));
   const served = await session.evaluate(PAGE, 'fetch("/index.html").then((r) => r.text())');
   assert.equal(served, fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8'));
 });

@@ -3,6 +3,7 @@
 // a window opened by the core at a route, close-request handlers and late replies.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -111,10 +112,13 @@ int main() {
   main.title = "shell-host";
   main.resizable = false;  // like the program's notch window, which the core resizes
   config.windows = {main};
+  // The update settings come from the test, like the program's come from its build.
+  if (const char* endpoint = std::getenv("SHELL_HOST_UPDATE_ENDPOINT")) config.updater.endpoints = {endpoint};
+  if (const char* pubkey = std::getenv("SHELL_HOST_UPDATE_PUBKEY")) config.updater.pubkey = pubkey;
   config.capabilities = {{.identifier = "test",
                           .windows = {"main", "settings"},
                           .permissions = {"core:default", "core:window:allow-close", "core:window:allow-set-size",
-                                          "core:window:allow-set-position"}}};
+                                          "core:window:allow-set-position", "updater:default"}}};
   shell::Builder builder;
   builder.plugin(shell::plugins::updater())
       .plugin(shell::plugins::shell_open())

@@ -4,12 +4,27 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { Session, sleep, waitFor } from './harness.mjs';
 
 const MAIN = 'vellumbar://localhost/';
 const SETTINGS = 'vellumbar://localhost/settings';
-const session = new Session({ display: Number(process.env.E2E_DISPLAY ?? 12), inspectorPort: Number(process.env.E2E_PORT ?? 9412), program: process.env.SHELL_HOST_BINARY, trayWatcher: true });
+// A release-manifest server on this machine for the updater's check.
+const UPDATE_PORT = Number(process.env.E2E_UPDATE_PORT ?? 9414);
+const manifests = [];
+const updates = http.createServer((request, response) => {
+  response.setHeader('content-type', 'application/json');
+  response.end(JSON.stringify(manifests.shift() ?? {}));
+});
+const pubkey = Buffer.from('untrusted comment: minisign public key 0123456789ABCDEF\nRWQBI0VniavN7wAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n').toString('base64');
+const session = new Session({
+  display: Number(process.env.E2E_DISPLAY ?? 12),
+  inspectorPort: Number(process.env.E2E_PORT ?? 9412),
+  program: process.env.SHELL_HOST_BINARY,
+  trayWatcher: true,
+  env: { SHELL_HOST_UPDATE_ENDPOINT: `http://127.0.0.1:${UPDATE_PORT}/latest.json`, SHELL_HOST_UPDATE_PUBKEY: pubkey },
+});
 
 // Subscribes the page at `match` to `event` and collects what arrives in window.__got.
 async function listen(match, event) {
@@ -27,10 +42,14 @@ async function listen(match, event) {
 const got = (match, event) => session.evaluateJson(match, `window.__got[${JSON.stringify(event)}]`);
 
 before(async () => {
+  await new Promise((resolve) => updates.listen(UPDATE_PORT, '127.0.0.1', resolve));
   await session.start();
   await session.target(MAIN);
 });
-after(() => session.stop());
+after(async () => {
+  await session.stop();
+  updates.close();
+});
 
 test('events emitted by the core from a background thread arrive in order', async () => {
   await listen(MAIN, 'burst');
@@ -133,6 +152,18 @@ test('the tray shows its icon and menu, and a chosen item reaches the handler', 
     'com.canonical.dbusmenu.Event', String(settings.id), 'clicked', '<int32 0>', '0');
   await waitFor(async () => (await got(MAIN, 'tray-menu')).length === 1, { what: 'the menu event' });
   assert.deepEqual(await got(MAIN, 'tray-menu'), ['settings']);
+});
+
+test('the updater checks the configured manifest and never installs', async () => {
+  manifests.push({ version: '9.9.9', notes: 'Faster notch', pub_date: '2026-12-01T00:00:00Z', platforms: {} });
+  const newer = await session.call(MAIN, 'plugin:updater|check');
+  assert.deepEqual(newer.value, { available: true, currentVersion: '0.0.1', version: '9.9.9', date: '2026-12-01T00:00:00Z', body: 'Faster notch' });
+  manifests.push({ version: '0.0.1' });
+  assert.deepEqual(await session.call(MAIN, 'plugin:updater|check').then((r) => [r.ok, r.value]), [true, null]);
+  manifests.push({ notes: 'no version' });
+  assert.equal((await session.call(MAIN, 'plugin:updater|check')).error, 'update check failed: the release manifest has no version');
+  const install = await session.call(MAIN, 'plugin:updater|download_and_install');
+  assert.equal(install.error, 'installing updates is not supported by this build; download the new version by hand');
 });
 
 test('closing the last window ends the event loop and the process', async () => {
