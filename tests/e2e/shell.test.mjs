@@ -5,6 +5,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import { execFileSync } from 'node:child_process';
+import os from 'node:os';
 import path from 'node:path';
 import { Session, repoRoot, sleep, waitFor } from './harness.mjs';
 
@@ -13,7 +14,9 @@ const PAGE = 'vellumbar://localhost/';
 const DISPLAY = Number(process.env.E2E_DISPLAY ?? 11);
 const PORT = Number(process.env.E2E_PORT ?? 9411);
 const OUTSIDE_PORT = Number(process.env.E2E_OUTSIDE_PORT ?? 9413);
-const session = new Session({ display: DISPLAY, inspectorPort: PORT, notifications: true, compositor: true });
+// HOME outlives the first session: the last test starts the program again on it.
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-e2e-home-'));
+const session = new Session({ display: DISPLAY, inspectorPort: PORT, notifications: true, compositor: true, home });
 let outside;            // an HTTP server that no page may reach
 const outsideHits = [];
 
@@ -32,6 +35,7 @@ before(async () => {
 after(async () => {
   await session.stop();
   outside.close();
+  fs.rmSync(home, { recursive: true, force: true });
 });
 
 test('the main window shows the entry page from the stored files', async () => {
@@ -291,8 +295,18 @@ test('dialogs answer when the user closes them', async () => {
   assert.deepEqual({ ok: cancelled.ok, value: cancelled.value }, { ok: true, value: null });
 });
 
-test('process exit ends the program at once with the given status', async () => {
+test('process exit ends the program at once with the given status, keeping local storage', async () => {
+  await session.evaluate(PAGE, `(localStorage.setItem('music_app', '"SPOTIFY"'), true)`);
   await session.callWithoutReply(PAGE, 'plugin:process|exit', { code: 7 });
   const { code } = await session.waitForExit(10000);
   assert.equal(code, 7);
+  await session.stop();
+  const again = new Session({ display: DISPLAY, inspectorPort: PORT, home });
+  try {
+    await again.start();
+    assert.equal(await again.evaluate(PAGE, `localStorage.getItem('music_app')`), '"SPOTIFY"');
+    assert.ok(fs.existsSync(path.join(home, '.local', 'share', 'com.vellumbar.dev', 'localstorage')));
+  } finally {
+    await again.stop();
+  }
 });

@@ -104,6 +104,15 @@ test('a window that cannot be resized by the user still takes the core\'s size a
   assert.equal(bad.error, 'plugin:window|set_size: `width` must be a number');
 });
 
+test('windows share local storage and hear each other\'s changes', async () => {
+  await session.evaluate(SETTINGS, `(window.__storage = [], addEventListener('storage', (e) => window.__storage.push([e.key, e.newValue])), true)`);
+  await session.evaluate(MAIN, `(localStorage.setItem('cat', JSON.stringify({ size: 2 })), true)`);
+  const heard = await waitFor(async () => { const list = await session.evaluateJson(SETTINGS, 'window.__storage'); return list.length === 1 && list; },
+    { what: 'the storage event in the settings window' });
+  assert.deepEqual(heard, [['cat', '{"size":2}']]);
+  assert.equal(await session.evaluate(SETTINGS, `localStorage.getItem('cat')`), '{"size":2}');
+});
+
 test('emit_to reaches only the target window', async () => {
   await listen(MAIN, 'only');
   await listen(SETTINGS, 'only');
