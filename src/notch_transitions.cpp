@@ -14,7 +14,7 @@ void collapse(bool& enlarged, const NotchOutputs& outputs) {
   outputs.set_clickable(false);
 }
 
-void hide_notch(FifoLocked<bool>& flag, const NotchOutputs& outputs) {
+void hide_notch_under(FifoLocked<bool>& flag, const NotchOutputs& outputs) {
   auto enlarged = flag.lock();
   collapse(*enlarged, outputs);
 }

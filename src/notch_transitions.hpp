@@ -20,6 +20,6 @@ void collapse(bool& enlarged, const NotchOutputs& outputs);
 
 // Waits for the flag (at most the rest of a tracker cycle) and collapses, even when
 // already collapsed, so every page hears "notch_hovered" false.
-void hide_notch(FifoLocked<bool>& flag, const NotchOutputs& outputs);
+void hide_notch_under(FifoLocked<bool>& flag, const NotchOutputs& outputs);
 
 }  // namespace vellumbar

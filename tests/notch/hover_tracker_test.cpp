@@ -136,7 +136,7 @@ TEST_F(Tracker, AnUnreadablePointerChangesNothing) {
 }
 
 TEST_F(Tracker, HideNotchWhileCollapsedStillTellsThePages) {
-  hide_notch(flag_, recorder_.outputs());
+  hide_notch_under(flag_, recorder_.outputs());
   EXPECT_EQ(recorder_.take(), collapsed);
   EXPECT_FALSE(*flag_.lock());
 }
@@ -144,7 +144,7 @@ TEST_F(Tracker, HideNotchWhileCollapsedStillTellsThePages) {
 TEST_F(Tracker, HideNotchWhileHoveredCollapsesAndTheNextCycleExpandsAgain) {
   auto tracker = make();
   EXPECT_EQ(poll(tracker, on_notch), expanded);
-  hide_notch(flag_, recorder_.outputs());
+  hide_notch_under(flag_, recorder_.outputs());
   EXPECT_EQ(recorder_.take(), collapsed);
   EXPECT_EQ(poll(tracker, on_notch), expanded);
 }
@@ -156,7 +156,7 @@ TEST_F(Tracker, AWaitingHideNotchGoesBeforeTheNextCycle) {
   bool asked = false;
   during_pause_ = [&] {
     if (std::exchange(asked, true)) return;
-    hide = std::jthread([&] { hide_notch(flag_, recorder_.outputs()); });
+    hide = std::jthread([&] { hide_notch_under(flag_, recorder_.outputs()); });
     while (flag_.mutex().holders_and_waiters() < 2) std::this_thread::yield();
   };
   EXPECT_EQ(poll(tracker, on_notch), expanded);
