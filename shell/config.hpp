@@ -1,6 +1,7 @@
 #pragma once
 // The static configuration a program hands to the shell: identity, the declared
 // window, plugin settings and permission grants.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct AppConfig {
   std::string identifier;                // bundle identifier
   std::string frontend_entry = "index.html";
   std::vector<std::string> bundle_icons; // in order; the first PNG is the default window icon
+  std::vector<uint8_t> window_icon_png;  // that first PNG's bytes, compiled in
   std::vector<WindowOptions> windows;    // declared windows, created before the set-up hook runs
   UpdaterConfig updater;
   std::vector<Capability> capabilities;

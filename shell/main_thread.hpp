@@ -6,6 +6,11 @@
 
 namespace shell {
 
+// Makes the calling thread the main thread and attaches the queue to GLib's default
+// main context. The shell calls it once before its event loop starts; posts made
+// earlier wait in the queue.
+void attach_main_thread();
+
 bool on_main_thread();
 
 // Queues `fn` for the main thread; queued calls run in the order they were posted.

@@ -1,0 +1,79 @@
+#include "shell/main_thread.hpp"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace shell {
+namespace {
+
+// One queue drained by one GLib source: posts run in the order they were made.
+struct MainQueue {
+  std::mutex mutex;
+  std::deque<std::function<void()>> tasks;
+  GSource* source = nullptr;
+  std::thread::id main_thread;
+};
+
+MainQueue& queue() {
+  static MainQueue* instance = new MainQueue;  // never destroyed: posts may outlive main()
+  return *instance;
+}
+
+gboolean dispatch_queue(GSource* source, GSourceFunc, gpointer) {
+  // Disarm before taking the batch, so a post racing with this drain re-arms the source.
+  g_source_set_ready_time(source, -1);
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(queue().mutex);
+    batch.swap(queue().tasks);
+  }
+  for (auto& task : batch) task();
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs queue_source_funcs = {nullptr, nullptr, dispatch_queue, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void attach_main_thread() {
+  auto& q = queue();
+  std::lock_guard lock(q.mutex);
+  q.main_thread = std::this_thread::get_id();
+  if (q.source) return;
+  q.source = g_source_new(&queue_source_funcs, sizeof(GSource));
+  g_source_set_name(q.source, "shell main-thread queue");
+  g_source_set_priority(q.source, G_PRIORITY_DEFAULT);
+  g_source_set_ready_time(q.source, q.tasks.empty() ? -1 : 0);
+  g_source_attach(q.source, g_main_context_default());
+}
+
+bool on_main_thread() {
+  auto& q = queue();
+  std::lock_guard lock(q.mutex);
+  return q.source != nullptr && q.main_thread == std::this_thread::get_id();
+}
+
+void post_to_main(std::function<void()> fn) {
+  auto& q = queue();
+  std::lock_guard lock(q.mutex);
+  q.tasks.push_back(std::move(fn));
+  // Thread-safe: wakes the main context when it sleeps.
+  if (q.source) g_source_set_ready_time(q.source, 0);
+}
+
+void spawn(std::function<void()> task) {
+  std::thread([task = std::move(task)] {
+    try {
+      task();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "background task failed: %s\n", error.what());
+    }
+  }).detach();
+}
+
+}  // namespace shell

@@ -1,0 +1,62 @@
+// "process": ending and restarting the program.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "shell/app_state.hpp"
+#include "shell/plugins/plugins.hpp"
+
+namespace shell::plugins {
+namespace {
+
+// The arguments the process was started with, for a restart.
+std::vector<std::string> own_arguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> args;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+class ProcessPlugin : public Plugin {
+ public:
+  std::string_view name() const override { return "process"; }
+
+  Result<void> initialize(AppState& state) override {
+    state.operations["plugin:process|exit"] = [&state](const Json& args, const CallContext&, Reply reply) {
+      int code = 0;
+      if (auto found = args.find("code"); found != args.end()) {
+        if (!found->is_number_integer()) return reply(fail("plugin:process|exit: `code` must be an integer"));
+        code = found->get<int>();
+      }
+      state.app.exit(code);
+    };
+    state.operations["plugin:process|restart"] = [](const Json&, const CallContext&, Reply reply) {
+      auto args = own_arguments();
+      std::vector<char*> argv;
+      for (auto& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      std::fflush(stdout);
+      std::fflush(stderr);
+      // Windows, threads and the web processes end with the old image.
+      execv("/proc/self/exe", argv.data());
+      reply(fail(std::string("plugin:process|restart: cannot start the program again: ") + std::strerror(errno)));
+    };
+    return {};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> process() { return std::make_unique<ProcessPlugin>(); }
+
+}  // namespace shell::plugins

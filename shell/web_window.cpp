@@ -1,0 +1,256 @@
+// Windows hosting the web views, the page-file scheme and the navigation rules.
+#include <cstdio>
+
+#include "shell/app_state.hpp"
+#include "shell/main_thread.hpp"
+
+namespace shell {
+namespace {
+
+void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* state = static_cast<AppState*>(data);
+  std::string uri = webkit_uri_scheme_request_get_uri(request);
+  if (!is_own_page(uri)) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto page = state->pages.serve(webkit_uri_scheme_request_get_path(request));
+  if (!page) {
+    std::fprintf(stderr, "page file: %s\n", page.error().c_str());
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, page.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* body = new std::vector<uint8_t>(std::move(page->body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, page->content_type.c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+std::string page_address(const AppConfig& config, const std::string& route) {
+  if (route.empty() || route == config.frontend_entry || route == "/" + config.frontend_entry)
+    return std::string(page_origin) + "/";
+  return std::string(page_origin) + route;
+}
+
+bool is_external_link_scheme(std::string_view uri) {
+  for (std::string_view scheme : {"http://", "https://", "mailto:", "tel:"})
+    if (uri.starts_with(scheme)) return true;
+  return false;
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer data) {
+  auto* state = static_cast<AppState*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No page ever opens a web view: a clicked "_blank" link to the outside goes to the
+    // system's handler (when the link-opening plugin is registered); the rest is refused.
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+        is_external_link_scheme(uri) && state->open_external_link)
+      state->open_external_link(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  // Empty documents (a frame's first document, srcdoc frames) carry their parent's origin
+  // and reach nothing outside; the bridge serves only the program's own addresses.
+  bool empty_document = uri == "about:blank" || uri == "about:srcdoc";
+  if (is_own_page(uri) || empty_document) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean decide_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  const char* uri = webkit_web_view_get_uri(view);
+  bool own = uri && is_own_page(uri);
+  // The program's own pages may notify and use the camera (mirror); nothing else is granted.
+  if (own && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)))
+    webkit_permission_request_allow(request);
+  else
+    webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+struct HostRef {
+  AppState* state;
+  std::weak_ptr<WindowHost> host;
+};
+
+void forget_listens_on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  // A new document has no listeners yet; the old document's are gone with it.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  if (auto host = static_cast<HostRef*>(data)->host.lock()) host->listened_events.clear();
+}
+
+void report_web_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  if (auto host = static_cast<HostRef*>(data)->host.lock())
+    std::fprintf(stderr, "web process of window \"%s\" ended (%s)\n", host->label.c_str(),
+                 reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory");
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* ref = static_cast<HostRef*>(data);
+  if (auto host = ref->host.lock()) request_close(*ref->state, host);
+  return TRUE;  // request_close destroys the window itself
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto* ref = static_cast<HostRef*>(data);
+  auto host = ref->host.lock();
+  if (!host) return;
+  host->closing = true;
+  auto found = ref->state->windows.find(host->label);
+  if (found != ref->state->windows.end() && found->second == host) ref->state->windows.erase(found);
+  // The shell's default run loop: it ends with the last window.
+  if (ref->state->windows.empty()) gtk_main_quit();
+}
+
+void restrict_window_functions(GtkWidget* widget, gpointer data) {
+  auto functions = static_cast<GdkWMFunction>(GPOINTER_TO_INT(data));
+  gdk_window_set_functions(gtk_widget_get_window(widget), functions);
+}
+
+HostRef* host_ref(AppState& state, const std::shared_ptr<WindowHost>& host) {
+  return new HostRef{&state, host};
+}
+
+void free_host_ref(gpointer data, GClosure*) { delete static_cast<HostRef*>(data); }
+
+}  // namespace
+
+void prepare_web_context(AppState& state) {
+  std::string data_dir = std::string(g_get_user_data_dir()) + "/" + state.config.identifier;
+  std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + state.config.identifier;
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+  state.web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
+  g_object_unref(data);
+  // Few pages, all stored in the program: no need for a browser-sized memory cache.
+  webkit_web_context_set_cache_model(state.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_register_uri_scheme(state.web_context, std::string(page_scheme).c_str(), answer_page_request,
+                                         &state, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(state.web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(page_scheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(page_scheme).c_str());
+
+  state.web_settings = webkit_settings_new();
+  g_object_set(state.web_settings, "enable-media-stream", TRUE, "javascript-can-open-windows-automatically", FALSE,
+               "enable-back-forward-navigation-gestures", FALSE, nullptr);
+}
+
+Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOptions& options) {
+  if (options.label.empty()) return fail("a window needs a label");
+  if (state.windows.contains(options.label)) return fail("a window labelled \"" + options.label + "\" already exists");
+  if (!options.route.empty() && options.route.front() != '/' && options.route != state.config.frontend_entry)
+    return fail("the route \"" + options.route + "\" is not a path beginning with /");
+
+  auto host = std::make_shared<WindowHost>();
+  host->label = options.label;
+  host->resizable = options.resizable;
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  host->window = GTK_WINDOW(window);
+  gtk_window_set_title(host->window, options.title.c_str());
+  gtk_window_set_default_size(host->window, static_cast<int>(options.size.width), static_cast<int>(options.size.height));
+  if (!options.resizable)
+    gtk_widget_set_size_request(window, static_cast<int>(options.size.width), static_cast<int>(options.size.height));
+  gtk_window_set_resizable(host->window, options.resizable);
+  if (options.transparent) {
+    // The visual has to be chosen before the window is realised.
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
+      gtk_widget_set_visual(window, visual);
+    gtk_widget_set_app_paintable(window, TRUE);
+  }
+  gtk_window_set_decorated(host->window, options.decorations);
+  gtk_window_set_deletable(host->window, options.closable);
+  gtk_window_set_skip_taskbar_hint(host->window, options.skip_taskbar);
+  gtk_window_set_skip_pager_hint(host->window, options.skip_taskbar);
+  gtk_window_set_keep_above(host->window, options.always_on_top);
+  gtk_window_set_focus_on_map(host->window, options.focused);
+  if (options.center) gtk_window_set_position(host->window, GTK_WIN_POS_CENTER);
+  if (!options.maximizable || !options.minimizable || !options.closable || !options.resizable) {
+    // With GDK_FUNC_ALL set, the other bits name what the window manager must not offer.
+    int functions = GDK_FUNC_ALL | (options.maximizable ? 0 : GDK_FUNC_MAXIMIZE) |
+                    (options.minimizable ? 0 : GDK_FUNC_MINIMIZE) | (options.closable ? 0 : GDK_FUNC_CLOSE) |
+                    (options.resizable ? 0 : GDK_FUNC_RESIZE);
+    g_signal_connect_after(window, "realize", G_CALLBACK(restrict_window_functions), GINT_TO_POINTER(functions));
+  }
+  // Platform-specific: on X11 the window manager alone draws shadows, and every window
+  // takes the first click, so `shadow` and `accept_first_mouse` change nothing here.
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitWebView* related = nullptr;
+  for (const auto& [label, other] : state.windows)
+    if (!other->closing) related = other->view;
+  // Later views are related to an earlier one so that all pages share one web process.
+  WebKitWebView* view =
+      related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                             content, "settings", state.web_settings, nullptr))
+              : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
+                                             "user-content-manager", content, "settings", state.web_settings, nullptr));
+  g_object_unref(content);
+  host->view = view;
+  if (options.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  }
+  attach_bridge(state, host, content);
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &state);
+  g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
+  g_signal_connect(view, "permission-request", G_CALLBACK(decide_permission), nullptr);
+  g_signal_connect_data(view, "load-changed", G_CALLBACK(forget_listens_on_load), host_ref(state, host), free_host_ref,
+                        GConnectFlags(0));
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(report_web_process_end), host_ref(state, host),
+                        free_host_ref, GConnectFlags(0));
+  g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), host_ref(state, host), free_host_ref,
+                        GConnectFlags(0));
+  g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), host_ref(state, host), free_host_ref,
+                        GConnectFlags(0));
+  for (const auto& hook : state.web_view_hooks) hook(view, host->label);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  state.windows.emplace(host->label, host);
+  webkit_web_view_load_uri(view, page_address(state.config, options.route).c_str());
+
+  if (options.maximized) gtk_window_maximize(host->window);
+  if (options.fullscreen) gtk_window_fullscreen(host->window);
+  if (options.visible) {
+    gtk_widget_show(window);
+    if (options.focused) gtk_window_present(host->window);
+  }
+  return host;
+}
+
+void request_close(AppState& state, const std::shared_ptr<WindowHost>& host) {
+  if (host->closing) return;
+  // Copied: a handler may add handlers or close other windows.
+  auto handlers = host->event_handlers;
+  for (const auto& handler : handlers) handler(WindowEvent::CloseRequested);
+  if (host->closing) return;
+  host->closing = true;
+  (void)state;
+  gtk_widget_destroy(GTK_WIDGET(host->window));
+}
+
+}  // namespace shell

@@ -1,0 +1,57 @@
+#include "src/app_config.hpp"
+
+#include <string>
+
+namespace vellumbar {
+
+shell::AppConfig app_config() {
+  shell::AppConfig config;
+  config.product_name = "vellumbar";
+  config.version = "1.0.3";
+  config.identifier = "com.vellumbar.dev";
+  config.frontend_entry = "index.html";
+  config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                         "icons/icon.ico"};
+  auto icon = default_window_icon_png();
+  config.window_icon_png.assign(icon.begin(), icon.end());
+
+  shell::WindowOptions main;
+  main.label = "main";
+  main.route = "index.html";
+  main.title = "vellumbar";
+  main.size = {800, 600};
+  main.transparent = true;
+  main.decorations = false;
+  main.resizable = false;
+  main.maximizable = false;
+  main.minimizable = true;
+  main.closable = true;
+  main.visible = true;
+  main.focused = true;
+  main.skip_taskbar = true;
+  main.accept_first_mouse = true;
+  main.always_on_top = false;
+  main.shadow = true;
+  main.fullscreen = false;
+  main.maximized = false;
+  main.center = false;
+  config.windows = {main};
+
+  // Settings chosen when the program is built (CMake cache), never secrets in code;
+  // with no endpoint, updates are not offered.
+  if (!update_endpoint().empty()) config.updater.endpoints = {std::string(update_endpoint())};
+  config.updater.pubkey = update_pubkey();
+  config.updater.dialog = true;
+
+  config.capabilities = {{
+      .identifier = "default",
+      .windows = {"main", "settings", "setup"},
+      .permissions = {"core:default", "core:window:allow-close", "core:window:allow-set-focus",
+                      "core:window:allow-set-ignore-cursor-events", "core:window:allow-set-position",
+                      "core:window:allow-set-size", "core:window:allow-start-dragging", "dialog:default",
+                      "notification:default", "process:default", "shell:allow-open", "updater:default"},
+  }};
+  return config;
+}
+
+}  // namespace vellumbar
