@@ -29,6 +29,9 @@ inline constexpr std::chrono::milliseconds default_process_timeout{10'000};
 Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
                                   std::chrono::milliseconds timeout = default_process_timeout);
 
+// The error text of run_program for a child that outlived `timeout` and was killed.
+std::string process_timeout_error(std::string_view program, std::chrono::milliseconds timeout);
+
 // A snapshot of the names of the running processes, refreshed on demand.
 class ProcessList {
  public:

@@ -1,51 +1,83 @@
-// TEMPORARY: binds only what the shell's own tests need so the program links.
-// The real routines come with the core modules and replace this whole file; every
-// command without a routine here is rejected with "not available yet".
+// The routine behind each command of commands.json.
 #include "src/commands.hpp"
 
-#include <glib.h>
+#include "src/dimensions.hpp"
+#include "src/keystroke_actions.hpp"
+#include "src/music.hpp"
+#include "src/notch_state.hpp"
+#include "src/settings.hpp"
 
 namespace vellumbar {
 namespace {
 
-shell::Result<shell::Json> not_available_yet(const shell::Json&, const shell::CallContext&) {
-  return shell::fail("not available yet");
+using shell::CallContext;
+using shell::Json;
+using shell::Result;
+
+// A routine for an operation that answers nothing or an error text.
+shell::Routine null_or_error(platform::Result<void> (*operation)()) {
+  return [operation](const Json&, const CallContext&) -> Result<Json> {
+    if (auto done = operation(); !done) return shell::fail(done.error());
+    return Json(nullptr);
+  };
 }
 
-// The model query: `sysctl hw.model`, trimmed; "Unknown Mac Device" when it fails.
-shell::Result<shell::Json> get_model_id(const shell::Json&, const shell::CallContext&) {
-  const char* argv[] = {"sysctl", "hw.model", nullptr};
-  gchar* out = nullptr;
-  gint status = 0;
-  auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-  bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, flags, nullptr, nullptr, &out, nullptr,
-                          &status, nullptr) &&
-             g_spawn_check_wait_status(status, nullptr);
-  if (!ran) {
-    g_free(out);
-    return shell::Json("Unknown Mac Device");
-  }
-  gchar* text = g_utf8_make_valid(out, -1);
-  g_free(out);
-  std::string model = g_strstrip(text);
-  g_free(text);
-  return shell::Json(model);
+shell::Routine boolean_or_error(platform::Result<bool> (*operation)(const KeystrokeSimulatorFactory&)) {
+  return [operation](const Json&, const CallContext&) -> Result<Json> {
+    auto answer = operation(platform::create_keystroke_simulator);
+    if (!answer) return shell::fail(answer.error());
+    return Json(*answer);
+  };
 }
 
 }  // namespace
 
 std::map<std::string, shell::Routine, std::less<>> command_routines() {
   std::map<std::string, shell::Routine, std::less<>> routines;
-  auto specs = shell::parse_command_specs(command_list_json());
-  if (specs)
-    for (const auto& spec : *specs) routines[spec.name] = not_available_yet;
-  routines["get_model_id"] = get_model_id;
+  routines["get_model_id"] = [](const Json&, const CallContext&) -> Result<Json> { return Json(get_model_id()); };
+  routines["get_preferences"] = [](const Json&, const CallContext&) -> Result<Json> {
+    return preferences_json(get_preferences());
+  };
+  routines["set_music_app"] = [](const Json& args, const CallContext&) -> Result<Json> {
+    set_music_app(args.at("app").get_ref<const std::string&>());
+    return Json(nullptr);
+  };
+  routines["get_music_data"] = [](const Json& args, const CallContext&) -> Result<Json> {
+    auto music = get_music_data(args.at("app").get_ref<const std::string&>());
+    if (!music) return shell::fail(music.error());
+    return music_json(*music);
+  };
+  routines["play"] = null_or_error(play);
+  routines["pause"] = null_or_error(pause);
+  routines["next_track"] = null_or_error(next_track);
+  routines["previous_track"] = null_or_error(previous_track);
+  routines["open_music_app"] = null_or_error(open_music_app);
+  routines["is_preferred_music_app_open"] = [](const Json&, const CallContext&) -> Result<Json> {
+    return Json(is_preferred_music_app_open());
+  };
+  routines["open_settings_window"] = [](const Json&, const CallContext& context) -> Result<Json> {
+    open_settings_window(context.app);
+    return Json(nullptr);
+  };
+  routines["ask_accessibility_permission"] = [](const Json&, const CallContext&) -> Result<Json> {
+    return Json(ask_accessibility_permission());
+  };
+  routines["open_accessibility_automation"] = [](const Json&, const CallContext&) -> Result<Json> {
+    open_accessibility_automation();
+    return Json(nullptr);
+  };
+  routines["hide_notch"] = [](const Json&, const CallContext& context) -> Result<Json> {
+    hide_notch(context.app);
+    return Json(nullptr);
+  };
+  routines["screenshot"] = boolean_or_error(screenshot);
+  routines["display_tools"] = boolean_or_error(display_tools);
   return routines;
 }
 
 shell::Result<shell::CommandTable> command_table() {
   auto specs = shell::parse_command_specs(command_list_json());
-  if (!specs) return shell::fail("the command list: " + specs.error());
+  if (!specs) return shell::fail(specs.error());
   return shell::CommandTable::build(std::move(*specs), command_routines());
 }
 

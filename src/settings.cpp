@@ -1,0 +1,63 @@
+// The process-wide preferences, the player choice and the privacy permissions.
+#include "src/settings.hpp"
+
+#include <iostream>
+
+#include "platform/accessibility.hpp"
+#include "platform/processes.hpp"
+
+namespace vellumbar {
+
+constinit SharedPreferences PREFERENCES{load_preferences};
+
+SharedPreferences::Guard SharedPreferences::lock() {
+  std::call_once(loaded_, [this] { value_ = loader_(); });
+  return Guard(mutex_, value_);
+}
+
+Preferences get_preferences() { return PREFERENCES.copy(); }
+
+shell::Json preferences_json(const Preferences& preferences) {
+  shell::Json json = shell::Json::object();
+  json["music_app"] = music_app_text(preferences.music_app);
+  json["accessibility_permission"] = preferences.accessibility_permission;
+  return json;
+}
+
+void set_music_app(std::string_view app) {
+  std::string lower(app);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  auto preferences = PREFERENCES.lock();
+  if (lower == "spotify") {
+    preferences->music_app = MusicApp::SPOTIFY;
+  } else if (lower == "music") {
+    preferences->music_app = MusicApp::MUSIC;
+  } else {
+    return;
+  }
+  preferences->save_settings();
+}
+
+bool ask_accessibility_permission(const TrustCheck& is_trusted) {
+  auto preferences = PREFERENCES.lock();
+  if (!is_trusted(/*prompt=*/true)) return false;
+  preferences->accessibility_permission = true;
+  preferences->save_settings();
+  return true;
+}
+
+bool ask_accessibility_permission() { return ask_accessibility_permission(platform::is_accessibility_trusted); }
+
+void open_accessibility_automation() {
+  auto opened = platform::run_program("open", {std::string(automation_settings_address)});
+  if (!opened) std::cerr << "Failed to open System Preferences: " << opened.error() << std::endl;
+}
+
+void handle_setup_window_event(shell::WindowEvent event, const std::function<void(int)>& end_process) {
+  if (event != shell::WindowEvent::CloseRequested) return;
+  if (!get_preferences().accessibility_permission) end_process(0);
+}
+
+}  // namespace vellumbar

@@ -1,0 +1,138 @@
+#pragma once
+// The user's persisted choices (preferences.json), the settings window, and the
+// privacy permissions the program depends on.
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.hpp"
+#include "shell/app.hpp"
+#include "shell/json.hpp"
+#include "shell/window.hpp"
+
+namespace vellumbar {
+
+// The player the notch follows. UNSET comes only from the file: scripts then drive
+// Music, but no player counts as running.
+enum class MusicApp { SPOTIFY, MUSIC, UNSET };
+
+// "SPOTIFY", "MUSIC" or "UNSET", as the file and the page write it.
+std::string_view music_app_text(MusicApp app);
+// The exact (case-sensitive) inverse of music_app_text.
+std::optional<MusicApp> music_app_from_text(std::string_view text);
+
+struct Preferences {
+  MusicApp music_app = MusicApp::MUSIC;
+  bool accessibility_permission = false;
+
+  // Writes the record whole to preferences.json, replacing the file in one step.
+  // Without a home directory nothing is written; a failure is reported on standard
+  // error with the path and the reason. Called with PREFERENCES locked.
+  void save_settings() const;
+
+  bool operator==(const Preferences&) const = default;
+};
+
+// --- The file --------------------------------------------------------------------
+
+// The folder name from its three parts: spaces in the last two become hyphens, empty
+// parts are dropped, the rest joined with dots ("com.vellumbar.Amber-Lagoon").
+std::string project_folder_name(std::string_view qualifier, std::string_view organization,
+                                std::string_view application);
+
+// The program's data folder, or nothing without a home directory.
+std::optional<std::filesystem::path> preferences_folder();
+inline constexpr std::string_view preferences_file_name = "preferences.json";
+
+// The file as written: two-space indented, fields in order, no final line break.
+std::string preferences_text(const Preferences& preferences);
+
+// The file as read: one JSON object with both keys (each once, of the right type);
+// other keys are ignored; only white space may follow. Nothing when the text breaks
+// any of these rules.
+std::optional<Preferences> parse_preferences(std::string_view text);
+
+// The record stored in `folder`, or the defaults when the file is missing, unreadable,
+// not UTF-8 or malformed. Reading never creates or changes anything.
+Preferences load_preferences_from(const std::filesystem::path& folder);
+// The same for the program's data folder (defaults without a home directory).
+Preferences load_preferences();
+
+// Writes `preferences` into `folder` (created if missing, its parent is not) through a
+// temporary file renamed over preferences.json, so the file is always whole.
+platform::Result<void> write_preferences_file(const std::filesystem::path& folder, const Preferences& preferences);
+
+// --- The process-wide record ----------------------------------------------------
+
+// One Preferences value behind one lock, loaded on first use: exactly one thread
+// runs the loader, the others wait for it.
+class SharedPreferences {
+ public:
+  using Loader = Preferences (*)();
+
+  class Guard {
+   public:
+    Preferences& operator*() const { return *value_; }
+    Preferences* operator->() const { return value_; }
+
+   private:
+    friend class SharedPreferences;
+    Guard(std::mutex& mutex, Preferences& value) : lock_(mutex), value_(&value) {}
+    std::unique_lock<std::mutex> lock_;
+    Preferences* value_;
+  };
+
+  constexpr explicit SharedPreferences(Loader loader) : loader_(loader) {}
+
+  // Hold the guard only to copy the record, or to change it and save.
+  Guard lock();
+  Preferences copy() { return *lock(); }
+
+ private:
+  Loader loader_;
+  std::once_flag loaded_;
+  std::mutex mutex_;
+  Preferences value_;
+};
+
+extern constinit SharedPreferences PREFERENCES;
+
+// --- Operations ------------------------------------------------------------------
+
+Preferences get_preferences();
+
+// The record as the page receives it: {"music_app": "MUSIC", "accessibility_permission": false}.
+shell::Json preferences_json(const Preferences& preferences);
+
+// Records the player chosen on the page: "spotify" or "music" in any letter case.
+// Any other text changes and writes nothing.
+void set_music_app(std::string_view app);
+
+// Asks the system whether the process is trusted for accessibility, letting it prompt
+// the user; when trusted, records the permission and saves. The lock is held
+// throughout, so a concurrent set_music_app waits.
+using TrustCheck = std::function<bool(bool prompt)>;
+bool ask_accessibility_permission(const TrustCheck& is_trusted);
+bool ask_accessibility_permission();
+
+inline constexpr std::string_view automation_settings_address =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
+
+// Has `open` show the automation privacy settings; a failure to start it is reported
+// on standard error and is otherwise ignored.
+void open_accessibility_automation();
+
+// Focuses the one "settings" window, or creates it at 500 × 330.
+void open_settings_window(shell::App& app);
+
+// Closing the setup window before the accessibility permission is recorded ends the
+// program with status 0 (through `end_process`); any other event changes nothing.
+void handle_setup_window_event(shell::WindowEvent event, const std::function<void(int)>& end_process);
+
+// The setup window's event handler, ending the process through the application.
+std::function<void(shell::WindowEvent)> setup_window_close_rule(shell::App& app);
+
+}  // namespace vellumbar

@@ -1,0 +1,123 @@
+// The model query through a fake `sysctl`, and the notch geometry from it.
+#include <gtest/gtest.h>
+
+#include "src/dimensions.hpp"
+#include "tests/core/test_support.hpp"
+
+namespace vellumbar {
+namespace {
+
+using testing::FakeTools;
+
+TEST(ModelQuery, ReturnsTrimmedOutputOfSysctlHwModel) {
+  FakeTools tools;
+  tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
+  EXPECT_EQ(get_model_id(), "hw.model: Mac15,3");
+  ASSERT_EQ(tools.calls("sysctl").size(), 1u);
+  EXPECT_EQ(tools.calls("sysctl")[0], std::vector<std::string>{"hw.model"});
+  EXPECT_EQ(tools.stdin_of("sysctl"), "");
+}
+
+TEST(ModelQuery, RunsTheToolAgainOnEveryCall) {
+  FakeTools tools;
+  tools.add("sysctl", "printf 'hw.model: Mac14,7\\n'");
+  get_model_id();
+  get_model_id();
+  EXPECT_EQ(tools.calls("sysctl").size(), 2u);
+}
+
+TEST(ModelQuery, FailuresGiveUnknownMacDevice) {
+  const struct {
+    const char* name;
+    const char* body;
+  } cases[] = {
+      {"non-zero exit despite output", "printf 'hw.model: Mac15,3\\n'; echo oops >&2; exit 1"},
+      {"killed by a signal", "printf 'hw.model: Mac15,3\\n'; kill -9 $$"},
+      {"not executable", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTools tools;
+    if (c.body != nullptr) {
+      tools.add("sysctl", c.body);
+      EXPECT_EQ(get_model_id(), "Unknown Mac Device");
+    } else {
+      testing::write_file(tools.dir() / "sysctl", "#!/bin/sh\necho hw.model: Mac15,3\n");
+      testing::ScopedEnv only_fakes("PATH", tools.dir().string());
+      EXPECT_EQ(get_model_id(), "Unknown Mac Device");
+    }
+  }
+}
+
+TEST(ModelQuery, MissingSysctlGivesUnknownMacDevice) {
+  testing::TempDir empty;
+  testing::ScopedEnv path("PATH", empty.path().string());
+  EXPECT_EQ(get_model_id(), "Unknown Mac Device");
+  const Dimensions dimensions = Dimensions::create();
+  EXPECT_NEAR(dimensions.notch_width, 184.51, 0.005);
+  EXPECT_NEAR(dimensions.notch_height, 32.76, 0.005);
+}
+
+TEST(ModelQuery, InvalidUtf8IsReplacedAndMatchesNoModel) {
+  FakeTools tools;
+  tools.add("sysctl", "printf 'hw.model: Mac15,3\\377\\n'");
+  EXPECT_EQ(get_model_id(), "hw.model: Mac15,3\xEF\xBF\xBD");
+  EXPECT_NEAR(Dimensions::create().notch_width, 184.51, 0.005);
+}
+
+TEST(Geometry, Mac15_3FromSysctlGives210By37_2) {
+  FakeTools tools;
+  tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
+  const Dimensions dimensions = Dimensions::create();
+  EXPECT_DOUBLE_EQ(dimensions.notch_width, 254.0 / 2.54 * 3.7 * 0.5 + 25);
+  EXPECT_NEAR(dimensions.notch_width, 210.0, 1e-9);
+  EXPECT_NEAR(dimensions.notch_height, 37.2, 1e-9);
+}
+
+TEST(Geometry, DensityTableRowsAndDefault) {
+  const struct {
+    const char* model;
+    double width;
+    double height;
+  } cases[] = {
+      {"Mac15,3", 210.00, 37.20},        {"MacBookPro17,1", 210.00, 37.20}, {"Mac16,5", 210.00, 37.20},
+      {"Mac14,7", 190.33, 33.78},        {"MacBookAir10,1", 190.33, 33.78}, {"Mac14,2", 188.15, 33.40},
+      {"Mac14,15", 188.15, 33.40},       {"Mac15,12", 188.15, 33.40},       {"Mac15,13", 188.15, 33.40},
+      {"macbookair10,1", 184.51, 32.76}, {"MAC15,3", 184.51, 32.76},        {"Mac15,3 ", 184.51, 32.76},
+      {"Unknown Mac Device", 184.51, 32.76}, {"", 184.51, 32.76},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    for (const std::string& text : {std::string(c.model), "hw.model: " + std::string(c.model)}) {
+      const Dimensions dimensions = Dimensions::for_model(text);
+      EXPECT_NEAR(dimensions.notch_width, c.width, 0.005);
+      EXPECT_NEAR(dimensions.notch_height, c.height, 0.005);
+    }
+  }
+}
+
+TEST(Geometry, TableHasTwentySevenRows) {
+  const char* rows[] = {"Mac16,1",  "Mac16,6",  "Mac16,8",        "Mac16,7",        "Mac16,5",        "Mac15,3",
+                        "Mac15,6",  "Mac15,8",  "Mac15,10",       "Mac15,7",        "Mac15,9",        "Mac15,11",
+                        "Mac14,5",  "Mac14,9",  "Mac14,6",        "Mac14,10",       "Mac14,7",        "MacBookPro18,3",
+                        "MacBookPro18,4", "MacBookPro18,1", "MacBookPro18,2", "MacBookPro17,1", "Mac15,13",
+                        "Mac15,12", "Mac14,15", "Mac14,2",  "MacBookAir10,1"};
+  for (const char* row : rows) EXPECT_TRUE(known_pixel_density(row).has_value()) << row;
+  EXPECT_EQ(known_pixel_density("Mac14,7"), 227u);
+  EXPECT_EQ(known_pixel_density("Mac14,2"), 224u);
+  EXPECT_EQ(known_pixel_density("Mac16,1"), 254u);
+  EXPECT_FALSE(known_pixel_density("Mac13,1").has_value());
+}
+
+TEST(Geometry, ConstantFieldsWhateverTheModel) {
+  for (const char* model : {"hw.model: Mac15,3", "hw.model: Mac14,2", "Unknown Mac Device"}) {
+    const Dimensions dimensions = Dimensions::for_model(model);
+    EXPECT_EQ(dimensions.window_width, 520);
+    EXPECT_EQ(dimensions.window_height, 146);
+    EXPECT_EQ(dimensions.focused_width, 434);
+    EXPECT_EQ(dimensions.focused_height, 126);
+  }
+}
+
+}  // namespace
+}  // namespace vellumbar
