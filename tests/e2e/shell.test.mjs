@@ -1,0 +1,222 @@
+// The real build/vellumbar under Xvfb, driven through its real stored page.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import http from 'node:http';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { Session, repoRoot, sleep, waitFor } from './harness.mjs';
+
+const PAGE = 'vellumbar://localhost/';
+const session = new Session({ display: 11, inspectorPort: 9411, notifications: true });
+let outside;            // an HTTP server that no page may reach
+const outsideHits = [];
+
+before(async () => {
+  session.fake('sysctl', 'echo "hw.model: Mac15,3"');
+  session.fake('xdg-open');
+  outside = http.createServer((request, response) => {
+    outsideHits.push(request.url);
+    response.end('<p>outside</p>');
+  });
+  await new Promise((resolve) => outside.listen(9413, '127.0.0.1', resolve));
+  await session.start();
+  await session.target(PAGE);
+});
+
+after(async () => {
+  await session.stop();
+  outside.close();
+});
+
+test('the main window shows the entry page from the stored files', async () => {
+  assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
+  assert.equal(await session.evaluate(PAGE, 'document.getElementById("root") !== null'), true);
+  const served = await session.evaluate(PAGE, 'fetch("/index.html").then((r) => r.text())');
+  assert.equal(served, fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8'));
+});
+
+test('every stored file is answered byte for byte with its content type', async () => {
+  const dist = path.join(repoRoot, 'dist');
+  const files = fs.readdirSync(dist, { recursive: true }).filter((f) => fs.statSync(path.join(dist, f)).isFile());
+  assert.ok(files.length >= 2, 'the build stored the page and its script');
+  const answers = await session.evaluateJson(PAGE, `Promise.all(${JSON.stringify(files.map((f) => '/' + f))}.map(async (p) => {
+    const response = await fetch(p);
+    const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+    return { path: p, type: response.headers.get('content-type'),
+             sha: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+  }))`);
+  for (const answer of answers) {
+    const expected = crypto.createHash('sha256').update(fs.readFileSync(path.join(dist, answer.path))).digest('hex');
+    assert.equal(answer.sha, expected, answer.path);
+    if (answer.path.endsWith('.js')) assert.match(answer.type, /^text\/javascript/);
+    if (answer.path.endsWith('.html')) assert.match(answer.type, /^text\/html/);
+  }
+});
+
+test('routes and unknown paths get the page document', async () => {
+  const index = fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8');
+  for (const route of ['/settings', '/setup', '/no/such/file.txt']) {
+    const answer = await session.evaluateJson(PAGE, `fetch(${JSON.stringify(route)}).then(async (r) => ({ type: r.headers.get('content-type'), text: await r.text() }))`);
+    assert.equal(answer.text, index, route);
+    assert.match(answer.type, /^text\/html/);
+  }
+});
+
+test('a command call round-trips with its reply', async () => {
+  const reply = await session.call(PAGE, 'get_model_id');
+  assert.deepEqual({ ok: reply.ok, value: reply.value }, { ok: true, value: 'hw.model: Mac15,3' });
+  assert.deepEqual(session.calls('sysctl').at(-1), ['hw.model']);
+});
+
+test('unknown commands and bad arguments are rejected with their errors', async () => {
+  const cases = [
+    ['get_model', {}, 'command get_model not found'],
+    ['close', {}, 'command close not found'],
+    ['set_music_app', { app: 5 }, 'invalid args `app` for command `set_music_app`: expected a string, found a number'],
+    ['set_music_app', {}, 'invalid args `app` for command `set_music_app`: missing required key app'],
+    ['plugin:window|no_such_op', {}, 'command plugin:window|no_such_op not found'],
+  ];
+  for (const [cmd, args, error] of cases) {
+    const reply = await session.call(PAGE, cmd, args);
+    assert.deepEqual({ ok: reply.ok, error: reply.error }, { ok: false, error }, cmd);
+  }
+});
+
+test('malformed calls get one error reply and leave the bridge working', async () => {
+  const replies = await session.evaluateJson(PAGE, `new Promise((resolve) => {
+    const seen = [];
+    const onReply = (event) => { seen.push(JSON.parse(event.detail)); if (seen.length === 3) resolve(seen); };
+    document.addEventListener('vellumbar:reply', onReply);
+    document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: 'not json at all' }));
+    document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: JSON.stringify({ id: 'x1', args: {} }) }));
+    document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: JSON.stringify({ id: 'x2', cmd: 'get_model_id', args: 7 }) }));
+  })`);
+  const byId = Object.fromEntries(replies.map((r) => [String(r.id), r]));
+  assert.equal(byId.null.ok, false);
+  assert.match(byId.null.error, /malformed call/);
+  assert.match(byId.x1.error, /"cmd" must be a text/);
+  assert.match(byId.x2.error, /invalid args for command `get_model_id`/);
+  assert.equal((await session.call(PAGE, 'get_model_id')).ok, true);
+});
+
+test('granted plugin operations work and an ungranted one is refused', async () => {
+  const name = await session.call(PAGE, 'plugin:app|name');
+  assert.deepEqual({ ok: name.ok, value: name.value }, { ok: true, value: 'vellumbar' });
+  const size = await session.call(PAGE, 'plugin:window|inner_size');
+  assert.equal(size.ok, true);
+  assert.ok(size.value.width > 0 && size.value.height > 0);
+  const refused = await session.call(PAGE, 'plugin:window|set_title', { title: 'changed' });
+  assert.equal(refused.ok, false);
+  assert.equal(refused.error, 'plugin:window|set_title not allowed on window "main"');
+  assert.equal((await session.call(PAGE, 'plugin:window|title')).value, 'vellumbar');
+  const update = await session.call(PAGE, 'plugin:updater|check');
+  assert.deepEqual({ ok: update.ok, error: update.error }, { ok: false, error: 'updates are not configured: no update endpoint is set' });
+});
+
+test('an event emitted by a page reaches the listeners, in order', async () => {
+  const received = await session.evaluateJson(PAGE, `(async () => {
+    const call = (cmd, args) => new Promise((resolve) => {
+      const id = Math.random();
+      const onReply = (e) => { const r = JSON.parse(e.detail); if (r.id === id) { document.removeEventListener('vellumbar:reply', onReply); resolve(r); } };
+      document.addEventListener('vellumbar:reply', onReply);
+      document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: JSON.stringify({ id, cmd, args }) }));
+    });
+    const got = [];
+    document.addEventListener('vellumbar:event', (e) => { const m = JSON.parse(e.detail); if (m.event === 'e2e-ping') got.push(m.payload); });
+    await call('plugin:event|emit', { event: 'e2e-ping', payload: 'before listening' });
+    await call('plugin:event|listen', { event: 'e2e-ping' });
+    for (let i = 0; i < 5; i++) await call('plugin:event|emit', { event: 'e2e-ping', payload: { n: i, text: 'é"\\u2028' } });
+    await call('plugin:event|emit_to', { target: 'main', event: 'e2e-ping', payload: 'to main' });
+    await call('plugin:event|emit_to', { target: 'settings', event: 'e2e-ping', payload: 'to settings' });
+    await new Promise((r) => setTimeout(r, 300));
+    await call('plugin:event|unlisten', { event: 'e2e-ping' });
+    await call('plugin:event|emit', { event: 'e2e-ping', payload: 'after unlisten' });
+    await new Promise((r) => setTimeout(r, 300));
+    return got;
+  })()`);
+  assert.deepEqual(received, [0, 1, 2, 3, 4].map((n) => ({ n, text: 'é"\u2028' })).concat(['to main']));
+});
+
+test('no frame reaches the bridge but the program\'s own top-level page', async () => {
+  assert.equal(await session.evaluate(PAGE, 'typeof window.webkit?.messageHandlers?.vellumbar'), 'undefined');
+  const frame = await session.evaluateJson(PAGE, `new Promise((resolve) => {
+    const iframe = document.createElement('iframe');
+    iframe.src = '/index.html';
+    iframe.onload = () => {
+      const inner = iframe.contentWindow;
+      let replied = false;
+      inner.document.addEventListener('vellumbar:reply', () => { replied = true; });
+      inner.document.dispatchEvent(new inner.CustomEvent('vellumbar:call', { detail: JSON.stringify({ id: 1, cmd: 'get_model_id', args: {} }) }));
+      setTimeout(() => resolve({ handler: typeof inner.webkit?.messageHandlers?.vellumbar, replied }), 1000);
+    };
+    document.body.appendChild(iframe);
+  })`);
+  assert.deepEqual(frame, { handler: 'undefined', replied: false });
+});
+
+test('navigation away from the program\'s pages is refused', async () => {
+  const before = session.calls('xdg-open').length;
+  await session.evaluate(PAGE, `(() => {
+    const iframe = document.createElement('iframe');
+    iframe.src = 'http://127.0.0.1:9413/frame';
+    document.body.appendChild(iframe);
+    setTimeout(() => { location.href = 'http://127.0.0.1:9413/top'; }, 100);
+    return true;
+  })()`);
+  await sleep(1500);
+  assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
+  assert.deepEqual(outsideHits, []);
+  assert.equal(session.calls('xdg-open').length, before);
+});
+
+// A real click (xdotool) on a link that covers the whole window.
+async function clickLink(href) {
+  await session.evaluate(PAGE, `(() => {
+    document.getElementById('e2e-link')?.remove();
+    const link = document.createElement('a');
+    link.id = 'e2e-link';
+    link.href = ${JSON.stringify(href)};
+    link.target = '_blank';
+    link.textContent = 'link';
+    link.style.cssText = 'position:fixed;inset:0;display:block;background:#888;z-index:99999';
+    document.body.appendChild(link);
+    return true;
+  })()`);
+  await sleep(200);
+  const env = { ...process.env, DISPLAY: session.displayName };
+  const id = execFileSync('xdotool', ['search', '--name', '^vellumbar$'], { env, encoding: 'utf8' }).trim().split('\n')[0];
+  execFileSync('xdotool', ['mousemove', '--window', id, '200', '200', 'click', '1'], { env });
+  await sleep(300);
+}
+
+test('a _blank link to the outside opens the system handler, never a web view', async () => {
+  const before = session.calls('xdg-open').length;
+  for (const href of ['https://example.com/feedback?subject=Hi', 'mailto:help@example.com?subject=Suggestion', 'file:///etc/passwd', '/settings'])
+    await clickLink(href);
+  await waitFor(() => session.calls('xdg-open').length >= before + 2, { what: 'xdg-open calls' });
+  await sleep(500);
+  assert.deepEqual(session.calls('xdg-open').slice(before), [['https://example.com/feedback?subject=Hi'], ['mailto:help@example.com?subject=Suggestion']]);
+  assert.equal((await session.targets()).length, 1, 'no new page was opened');
+  assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
+  await session.evaluate(PAGE, `(document.getElementById('e2e-link').remove(), true)`);
+});
+
+test('the shell plugin opens only http(s), mailto and tel addresses', async () => {
+  const before = session.calls('xdg-open').length;
+  assert.equal((await session.call(PAGE, 'plugin:shell|open', { path: 'tel:+15551234' })).ok, true);
+  const refused = await session.call(PAGE, 'plugin:shell|open', { path: 'file:///etc/passwd' });
+  assert.equal(refused.ok, false);
+  assert.match(refused.error, /only http, https, mailto and tel/);
+  assert.deepEqual(session.calls('xdg-open').slice(before), [['tel:+15551234']]);
+});
+
+test('the page\'s Notification interface shows a desktop notification', async () => {
+  assert.equal(await session.evaluate(PAGE, 'Notification.permission'), 'granted');
+  await session.evaluate(PAGE, `(new Notification('Pomodoro', { body: 'Time for a break' }), true)`);
+  const shown = await waitFor(() => session.notifications().includes('Time for a break') && session.notifications(),
+    { what: 'the Notify call on the session bus' });
+  assert.match(shown, /string "Pomodoro"/);
+  assert.match(shown, /string "Time for a break"/);
+});

@@ -1,0 +1,103 @@
+// A small program on the real shell and the real stored page, for what the program
+// itself does not trigger yet: events emitted by the core from a background thread,
+// a window opened by the core at a route, close-request handlers and late replies.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "shell/app.hpp"
+#include "shell/plugins/plugins.hpp"
+
+using shell::Json;
+using shell::Result;
+
+namespace {
+
+std::string commands_json = R"({
+  "emit_burst":   { "args": { "event": "string", "count": "number" }, "runs": "async" },
+  "open_window":  { "args": { "label": "string", "route": "string" }, "runs": "main" },
+  "watch_close":  { "args": { "label": "string" }, "runs": "main" },
+  "close_window": { "args": { "label": "string" }, "runs": "main" },
+  "slow_reply":   { "args": {}, "runs": "async" }
+})";
+
+std::map<std::string, shell::Routine, std::less<>> routines() {
+  return {
+      {"emit_burst",
+       [](const Json& args, const shell::CallContext& context) -> Result<Json> {
+         for (int i = 0; i < args["count"].get<int>(); ++i)
+           if (auto sent = context.app.emit(args["event"].get<std::string>(), Json(i)); !sent) return shell::fail(sent.error());
+         return Json(nullptr);
+       }},
+      {"open_window",
+       [](const Json& args, const shell::CallContext& context) -> Result<Json> {
+         shell::WindowOptions options;
+         options.label = args["label"].get<std::string>();
+         options.route = args["route"].get<std::string>();
+         options.title = options.label;
+         options.size = {420, 320};
+         auto window = context.app.create_window(options);
+         if (!window) return shell::fail(window.error());
+         return Json(nullptr);
+       }},
+      {"watch_close",
+       [](const Json& args, const shell::CallContext& context) -> Result<Json> {
+         auto window = context.app.get_window(args["label"].get<std::string>());
+         if (!window) return shell::fail("no such window");
+         auto label = window->label();
+         auto* app = &context.app;
+         auto watched = window->on_window_event([app, label](shell::WindowEvent) {
+           (void)app->emit("window-close-requested", Json(label));
+         });
+         if (!watched) return shell::fail(watched.error());
+         return Json(nullptr);
+       }},
+      {"close_window",
+       [](const Json& args, const shell::CallContext& context) -> Result<Json> {
+         auto window = context.app.get_window(args["label"].get<std::string>());
+         if (!window) return shell::fail("no such window");
+         if (auto closed = window->close(); !closed) return shell::fail(closed.error());
+         return Json(nullptr);
+       }},
+      {"slow_reply",
+       [](const Json&, const shell::CallContext&) -> Result<Json> {
+         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+         return Json("late");
+       }},
+  };
+}
+
+}  // namespace
+
+int main() {
+  auto specs = shell::parse_command_specs(commands_json);
+  auto table = specs ? shell::CommandTable::build(std::move(*specs), routines()) : shell::fail(specs.error());
+  if (!table) {
+    std::fprintf(stderr, "shell host: %s\n", table.error().c_str());
+    return 1;
+  }
+  shell::AppConfig config;
+  config.product_name = "shell-host";
+  config.version = "0.0.1";
+  config.identifier = "com.vellumbar.shell-host";
+  shell::WindowOptions main;
+  main.label = "main";
+  main.route = "index.html";
+  main.title = "shell-host";
+  config.windows = {main};
+  config.capabilities = {{.identifier = "test",
+                          .windows = {"main", "settings"},
+                          .permissions = {"core:default", "core:window:allow-close"}}};
+  shell::Builder builder;
+  builder.plugin(shell::plugins::updater())
+      .plugin(shell::plugins::shell_open())
+      .plugin(shell::plugins::notification())
+      .plugin(shell::plugins::process())
+      .plugin(shell::plugins::dialog())
+      .invoke_handler(std::move(*table));
+  if (auto ran = builder.run(config); !ran) {
+    std::fprintf(stderr, "shell host: %s\n", ran.error().c_str());
+    return 1;
+  }
+  return 0;
+}
