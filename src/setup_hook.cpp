@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/window_behaviour.hpp"
+#include "shell/main_thread.hpp"
 #include "src/dimensions.hpp"
 #include "src/hover_tracker.hpp"
 #include "src/hover_zones.hpp"

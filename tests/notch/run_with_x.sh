@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command against a private X server: Xvfb on the first free display of
-# :30-:39, optionally with a window manager, torn down afterwards.
+# :36-:39 (the notch end-to-end tests hold :30-:35), optionally with a window
+# manager, torn down afterwards.
 #   run_with_x.sh [--screen WxHxD] [--wm openbox|none] -- command args...
 set -euo pipefail
 
@@ -30,7 +31,7 @@ trap cleanup EXIT
 
 # Xvfb refuses a display whose lock file exists, so a lost race just moves on.
 display=""
-for n in 30 31 32 33 34 35 36 37 38 39; do
+for n in 36 37 38 39; do
   [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
@@ -48,7 +49,7 @@ for n in 30 31 32 33 34 35 36 37 38 39; do
   xvfb_pid=""
 done
 if [ -z "$display" ]; then
-  echo "run_with_x: no free X display in :30-:39" >&2
+  echo "run_with_x: no free X display in :36-:39" >&2
   exit 1
 fi
 export DISPLAY="$display"
