@@ -37,9 +37,18 @@ export class NotchSession extends Session {
   // The harness starts the bus right before the program: the desktop comes in between.
   async startBus() {
     await super.startBus();
-    this.helper('openbox', ['--sm-disable'], this.desktopEnv());
-    await waitFor(() => this.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-      { timeout: 10000, what: 'the window manager' });
+    // Xvfb resets when its last client leaves, and a client that connects during the
+    // reset is turned away: start the window manager again until it stays.
+    let wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
+    let starts = 1;
+    await waitFor(() => {
+      if (wm.exitCode !== null) {
+        if (starts++ >= 5) throw new Error(`openbox ended: ${wm.output()}`);
+        wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
+        return false;
+      }
+      return this.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
+    }, { timeout: 20000, what: 'the window manager' });
     const host = this.helper(python, [path.join(here, 'tray_host.py'), 'watch', this.trayState], this.desktopEnv());
     await waitFor(() => host.output().includes('ready'), { timeout: 10000, what: 'the tray host' });
   }
