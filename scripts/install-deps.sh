@@ -8,11 +8,11 @@ packages=(
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libx11-dev libxtst-dev libxi-dev libnotify-dev
-  nlohmann-json3-dev libbrotli-dev brotli
+  nlohmann-json3-dev libbrotli-dev brotli libsoup-3.0-dev
   libgtest-dev libgmock-dev
   nodejs npm
   # running without a display, and the desktop pieces a session has
-  xvfb xauth dbus-x11 xcompmgr x11-xserver-utils at-spi2-core
+  xvfb xauth dbus-x11 dbus-daemon dbus-bin xcompmgr x11-xserver-utils at-spi2-core
   # end-to-end tests
   xdotool x11-utils imagemagick dunst python3 python3-gi gir1.2-gtk-3.0
   openbox wmctrl

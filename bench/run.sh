@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the program and prints the bridge and start-up figures (see bridge_bench.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target vellumbar
+node --experimental-websocket bench/bridge_bench.mjs "$@"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the C++ unit and end-to-end tests (CTest; the
+# end-to-end tests start their own virtual X displays), then the front-end's tests.
+# Works from a clean clone, as root, with no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j 2
+# --passWithNoTests: the front-end's own suite decides what runs; none is not a failure here.
+(cd frontend && npm test -- --passWithNoTests)
