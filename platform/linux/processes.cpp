@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <memory>
-#include <optional>
 
 namespace platform {
 namespace {

@@ -132,7 +132,8 @@ FakePlayer::~FakePlayer() {
 }
 
 PrivateXServer::PrivateXServer() {
-  for (int number = 20; number <= 29; ++number) {
+  // :26 to :29 are left to the end-to-end tests.
+  for (int number = 20; number <= 25; ++number) {
     const std::string display = ":" + std::to_string(number);
     if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
     const char* argv[] = {"Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", nullptr};

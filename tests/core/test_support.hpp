@@ -74,7 +74,7 @@ class FakePlayer {
   pid_t pid_ = -1;
 };
 
-// An Xvfb of its own on the first free display of :20 to :29; DISPLAY points at it
+// An Xvfb of its own on the first free display of :20 to :25; DISPLAY points at it
 // while it lives.
 class PrivateXServer {
  public:

@@ -76,7 +76,7 @@ class KeyWitness {
 class XTestKeystrokes : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.running()) GTEST_SKIP() << "no free X display between :20 and :29";
+    if (!server_.running()) GTEST_SKIP() << "no free X display between :20 and :25";
   }
   PrivateXServer server_;
 };

@@ -1,0 +1,129 @@
+// The command table as the bridge sees it: every name of commands.json bound to its
+// routine, arguments checked before a routine runs, replies and rejections.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "shell/app_state.hpp"
+#include "shell/tray_state.hpp"
+#include "src/commands.hpp"
+#include "src/settings.hpp"
+#include "tests/core/test_support.hpp"
+
+namespace vellumbar {
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Json;
+using testing::FakeTools;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  CommandsTest() : config_("XDG_CONFIG_HOME", home_.path().string()) {
+    *PREFERENCES.lock() = Preferences{};
+    auto built = command_table();
+    EXPECT_TRUE(built.has_value()) << built.error();
+    if (built) table_.emplace(std::move(*built));
+  }
+
+  // The reply of one call, waiting for it when the command runs in the background.
+  platform::Result<Json> call(std::string_view name, const Json& args = Json::object()) {
+    auto reply = std::make_shared<std::promise<platform::Result<Json>>>();
+    auto answered = reply->get_future();
+    table_->dispatch(name, args, shell::CallContext{state_.app, "main"},
+                     [reply](platform::Result<Json> result) { reply->set_value(std::move(result)); });
+    return answered.get();
+  }
+
+  fs::path file() const { return home_.path() / "com.vellumbar.Amber-Lagoon" / "preferences.json"; }
+
+  TempDir home_;
+  ScopedEnv config_;
+  shell::AppState state_;
+  std::optional<shell::CommandTable> table_;
+};
+
+TEST_F(CommandsTest, EveryListedCommandHasItsRoutineAndNothingElse) {
+  const auto listed = Json::parse(command_list_json());
+  ASSERT_EQ(listed.size(), 16u);
+  for (const auto& [name, entry] : listed.items()) EXPECT_TRUE(table_->contains(name)) << name;
+  EXPECT_EQ(command_routines().size(), 16u);
+  EXPECT_FALSE(table_->contains("open_accessibility_preferences"));
+  EXPECT_FALSE(table_->contains("Play"));
+  const auto misspelt = call("get_preference");
+  ASSERT_FALSE(misspelt.has_value());
+  EXPECT_EQ(misspelt.error(), shell::CommandTable::not_found_error("get_preference"));
+}
+
+TEST_F(CommandsTest, SetMusicAppChecksItsArgumentBeforeRunning) {
+  for (const Json& args : {Json::object(), Json{{"app", 1}}, Json{{"app", nullptr}}, Json{{"App", "SPOTIFY"}}}) {
+    SCOPED_TRACE(args.dump());
+    const auto reply = call("set_music_app", args);
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_NE(reply.error().find("app"), std::string::npos) << reply.error();
+    EXPECT_NE(reply.error().find("set_music_app"), std::string::npos) << reply.error();
+    EXPECT_EQ(PREFERENCES.copy(), Preferences{});
+    EXPECT_FALSE(fs::exists(file()));
+  }
+  const auto reply = call("set_music_app", Json{{"app", "SPOTIFY"}, {"ignored", true}});
+  ASSERT_TRUE(reply.has_value()) << reply.error();
+  EXPECT_EQ(*reply, Json(nullptr));
+  EXPECT_EQ(call("get_preferences")->dump(), R"({"music_app":"SPOTIFY","accessibility_permission":false})");
+  EXPECT_TRUE(fs::exists(file()));
+}
+
+TEST_F(CommandsTest, RepliesOfTheServiceCommands) {
+  FakeTools tools;
+  tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
+  tools.add("osascript",
+            "if [ \"$1\" = -l ]; then printf 'Song|Album|Artist| playing |2|\\n'; exit 0; fi\n"
+            "echo 'execution error: Not authorized to send Apple events to Music. (-1743)' >&2; exit 1");
+  tools.add("open", "exit 0");
+
+  EXPECT_EQ(*call("get_model_id"), Json("hw.model: Mac15,3"));
+  EXPECT_EQ(call("get_music_data", {{"app", "Music"}})->dump(),
+            R"({"track_name":"Song","album_name":"Album","artist_name":"Artist","artwork_url":"\n",)"
+            R"("track_number":"2","player_state":"playing"})");
+  EXPECT_FALSE(call("get_music_data").has_value());
+  for (const char* control : {"play", "pause", "next_track", "previous_track", "open_music_app"}) {
+    SCOPED_TRACE(control);
+    const auto reply = call(control);
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error(), "execution error: Not authorized to send Apple events to Music. (-1743)\n");
+  }
+  EXPECT_EQ(*call("is_preferred_music_app_open"), Json(false));
+  EXPECT_EQ(*call("open_accessibility_automation"), Json(nullptr));
+  EXPECT_EQ(tools.calls("open").size(), 1u);
+  EXPECT_EQ(*call("ask_accessibility_permission"), Json(true));
+  EXPECT_EQ(call("get_preferences")->dump(), R"({"music_app":"MUSIC","accessibility_permission":true})");
+}
+
+TEST_F(CommandsTest, KeystrokeCommandsRejectWhenNoDisplayCanBeOpened) {
+  ScopedEnv display("DISPLAY", ":29.7");
+  for (const char* command : {"screenshot", "display_tools"}) {
+    const auto reply = call(command);
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error(), "Failed to post key events: Cannot open the X display \":29.7\"");
+  }
+}
+
+TEST_F(CommandsTest, HideNotchRepliesNull) { EXPECT_EQ(*call("hide_notch"), Json(nullptr)); }
+
+TEST(SetupWindowRuleDeathTest, ClosingBeforeThePermissionEndsTheProcessWithStatusZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  shell::AppState state;
+  EXPECT_EXIT(
+      {
+        *PREFERENCES.lock() = Preferences{};
+        setup_window_close_rule(state.app)(shell::WindowEvent::CloseRequested);
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  *PREFERENCES.lock() = Preferences{MusicApp::MUSIC, true};
+  setup_window_close_rule(state.app)(shell::WindowEvent::CloseRequested);  // returns: the program keeps running
+}
+
+}  // namespace
+}  // namespace vellumbar
