@@ -2,9 +2,11 @@
 
 #include <iostream>
 
+#include "shell/main_thread.hpp"
+
 namespace vellumbar {
 
-NotchOutputs notch_outputs(shell::App& app, std::optional<shell::Window> overlay) {
+NotchOutputs notch_outputs(shell::App app) {
   return {
       .emit_notch_hovered =
           [app](bool hovered) mutable {
@@ -13,8 +15,12 @@ NotchOutputs notch_outputs(shell::App& app, std::optional<shell::Window> overlay
             }
           },
       .set_clickable =
-          [overlay](bool clickable) {
-            if (overlay) (void)overlay->set_ignore_cursor_events(!clickable);
+          [app](bool clickable) {
+            shell::post_to_main([app, clickable]() mutable {
+              if (auto overlay = app.get_window("main")) {
+                (void)overlay->set_ignore_cursor_events(!clickable);
+              }
+            });
           },
   };
 }

@@ -7,7 +7,7 @@
 namespace vellumbar {
 
 void hide_notch(shell::App& app) {
-  hide_notch_under(NOTCH_ENLARGED, notch_outputs(app, app.get_window("main")));
+  hide_notch_under(NOTCH_ENLARGED, notch_outputs(app));
 }
 
 }  // namespace vellumbar

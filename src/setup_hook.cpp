@@ -104,7 +104,7 @@ shell::Result<void> setup(shell::App& app) {
                 .focused_height = dimensions.focused_height},
       .scale = monitor.scale,
       .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
-      .outputs = notch_outputs(app, *overlay),
+      .outputs = notch_outputs(app),
   };
   shell::spawn([tracker = std::move(tracker)] { run_hover_tracker(tracker); });
   return {};
