@@ -184,21 +184,24 @@ async function clickLink(href) {
     document.body.appendChild(link);
     return true;
   })()`);
+  // The notch overlay is click-through until hovered, and 520 × 146 points.
+  await session.call(PAGE, 'plugin:window|set_ignore_cursor_events', { ignore: false });
   await sleep(200);
   const env = { ...process.env, DISPLAY: session.displayName };
-  const id = execFileSync('xdotool', ['search', '--name', '^vellumbar$'], { env, encoding: 'utf8' }).trim().split('\n')[0];
-  execFileSync('xdotool', ['mousemove', '--window', id, '200', '200', 'click', '1'], { env });
+  const id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^vellumbar$'], { env, encoding: 'utf8' }).trim().split('\n')[0];
+  execFileSync('xdotool', ['mousemove', '--window', id, '100', '50', 'click', '1'], { env });
   await sleep(300);
 }
 
 test('a _blank link to the outside opens the system handler, never a web view', async () => {
   const before = session.calls('xdg-open').length;
+  const pagesBefore = (await session.targets()).length;  // the main page, and "Setup" on a first run
   for (const href of ['https://example.com/feedback?subject=Hi', 'mailto:help@example.com?subject=Suggestion', 'file:///etc/passwd', '/settings'])
     await clickLink(href);
   await waitFor(() => session.calls('xdg-open').length >= before + 2, { what: 'xdg-open calls' });
   await sleep(500);
   assert.deepEqual(session.calls('xdg-open').slice(before), [['https://example.com/feedback?subject=Hi'], ['mailto:help@example.com?subject=Suggestion']]);
-  assert.equal((await session.targets()).length, 1, 'no new page was opened');
+  assert.equal((await session.targets()).length, pagesBefore, 'no new page was opened');
   assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
   await session.evaluate(PAGE, `(document.getElementById('e2e-link').remove(), true)`);
 });

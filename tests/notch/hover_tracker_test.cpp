@@ -159,14 +159,15 @@ TEST_F(Tracker, AWaitingHideNotchGoesBeforeTheNextCycle) {
     hide = std::jthread([&] { hide_notch_under(flag_, recorder_.outputs()); });
     while (flag_.mutex().holders_and_waiters() < 2) std::this_thread::yield();
   };
-  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  pointer_.then(on_notch);
+  tracker.cycle();
   // The second cycle queues behind hide_notch: it finds the notch collapsed and the
   // pointer still on it, so it expands again.
   pointer_.then(on_notch);
   tracker.cycle();
   hide.join();
-  EXPECT_EQ(recorder_.take(),
-            (std::vector<std::string>{"unhovered", "click-through", "hovered", "clickable"}));
+  EXPECT_EQ(recorder_.take(), (std::vector<std::string>{"hovered", "clickable", "unhovered",
+                                                         "click-through", "hovered", "clickable"}));
 }
 
 }  // namespace
