@@ -56,7 +56,7 @@ export class NotchSession extends Session {
   // Runs an X client on this display and returns its standard output.
   x(program, ...args) {
     try {
-      return execFileSync(program, args, { env: { ...process.env, ...this.desktopEnv() }, encoding: 'utf8' });
+      return execFileSync(program, args, { env: { ...process.env, ...this.desktopEnv() }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
     } catch (error) {
       if (error.stdout !== undefined) return error.stdout;
       throw error;
