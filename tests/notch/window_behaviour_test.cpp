@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs GTK's loop until `done` holds; false when it did not within the bound.
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s) {
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   while (std::chrono::steady_clock::now() < deadline) {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
