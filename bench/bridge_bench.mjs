@@ -1,4 +1,5 @@
-// Benchmarks of the real build/vellumbar under Xvfb (display :13, inspector port 9414):
+// Benchmarks of the real build/vellumbar under Xvfb (display :18 and inspector port 9418,
+// or BENCH_DISPLAY and BENCH_PORT):
 //  - the round trip of a command call, page → core → page, timed inside the page;
 //  - the time from process start to the main window's page: navigation start, load
 //    event end, and first contentful paint (when the page has painted content yet).
@@ -35,7 +36,7 @@ const roundTrips = (cmd, count) => `(async () => {
 const startup = { navigation: [], load: [], paint: [] };
 let trips = {};
 for (let run = 0; run < starts; run++) {
-  const session = new Session({ display: 13, inspectorPort: 9414 });
+  const session = new Session({ display: Number(process.env.BENCH_DISPLAY ?? 18), inspectorPort: Number(process.env.BENCH_PORT ?? 9418) });
   try {
     session.fake('sysctl', 'echo "hw.model: Mac15,3"');
     await session.start();

@@ -39,42 +39,56 @@ std::string to_text(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Holds a page's pending call until it is answered; answers at most once, on the main
-// thread, and only while the window that asked still shows a page.
+// Holds a page's pending call until it is answered; answers exactly once, on the main
+// thread, and only while the window that asked still shows a page. The last owner may
+// be a worker thread: the WebKit objects are then released on the main thread.
 class PendingReply {
  public:
   PendingReply(std::weak_ptr<WindowHost> host, WebKitScriptMessageReply* reply, JSCContext* context, Json id)
-      : host_(std::move(host)), reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))), id_(std::move(id)) {}
+      : call_{std::move(host), webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context)),
+              std::move(id)} {}
   PendingReply(const PendingReply&) = delete;
   ~PendingReply() {
-    if (!answered_) answer(fail("the call ended without an answer"));
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
+    auto finish = [call = std::move(call_)]() mutable {
+      if (!call.answered) send(call, fail("the call ended without an answer"));
+      webkit_script_message_reply_unref(call.reply);
+      g_object_unref(call.context);
+    };
+    if (on_main_thread()) {
+      finish();
+    } else {
+      post_to_main(std::move(finish));
+    }
   }
 
-  void answer(const Result<Json>& result) {
-    if (answered_) return;
-    answered_ = true;
-    Json message = {{"id", id_}, {"ok", result.has_value()}};
+  void answer(const Result<Json>& result) { send(call_, result); }  // main thread
+
+ private:
+  struct Call {
+    std::weak_ptr<WindowHost> host;
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    Json id;
+    bool answered = false;
+  };
+
+  static void send(Call& call, const Result<Json>& result) {
+    if (call.answered) return;
+    call.answered = true;
+    auto host = call.host.lock();
+    if (!host || host->closing) return;  // the window closed meanwhile: dropped
+    Json message = {{"id", call.id}, {"ok", result.has_value()}};
     if (result) {
       message["value"] = *result;
     } else {
       message["error"] = result.error();
     }
-    auto host = host_.lock();
-    if (!host || host->closing) return;  // the window closed meanwhile: dropped
-    JSCValue* value = jsc_value_new_string(context_, to_text(message).c_str());
-    webkit_script_message_reply_return_value(reply_, value);
+    JSCValue* value = jsc_value_new_string(call.context, to_text(message).c_str());
+    webkit_script_message_reply_return_value(call.reply, value);
     g_object_unref(value);
   }
 
- private:
-  std::weak_ptr<WindowHost> host_;
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
-  Json id_;
-  bool answered_ = false;
+  Call call_;
 };
 
 // A reply callback safe to call from any thread, any number of times (the first wins).

@@ -15,8 +15,9 @@
 //   }
 //
 // Each test uses its own display number and inspector port so tests can run in parallel.
-// Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr
-// plus a white root), notifications (dunst on the private bus), env (extra variables for
+// Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
+// which paints the desktop behind windows mid-grey), trayWatcher (a StatusNotifierWatcher
+// on the private bus, see trayItems()), notifications (dunst on the private bus), env (extra variables for
 // the program), program (defaults to build/vellumbar), home (a HOME to reuse).
 // Everything lives in one temporary folder, removed by stop() unless KEEP_E2E_TMP is set.
 import { spawn, execFileSync } from 'node:child_process';
@@ -167,6 +168,11 @@ ${body}
       execFileSync('xsetroot', ['-display', this.displayName, '-solid', 'white']);
       this.helper('xcompmgr', ['-d', this.displayName], desktop);
     }
+    if (this.options.trayWatcher) {
+      // A stand-in for the desktop's tray host, on the private bus (status_watcher.py).
+      this.watcher = this.helper('/usr/bin/python3', [path.join(here, 'status_watcher.py')], desktop);
+      await waitFor(() => this.watcher.output().includes('watcher ready'), { timeout: 10000, what: 'the tray watcher' });
+    }
     if (this.options.notifications) {
       // Every Notify call on the private bus, as dbus-monitor prints it.
       this.notificationMonitor = this.helper('dbus-monitor', ['--session', "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"], desktop);
@@ -191,6 +197,20 @@ ${body}
   // The text dbus-monitor printed for the Notify calls so far (needs `notifications`).
   notifications() {
     return this.notificationMonitor ? this.notificationMonitor.output() : '';
+  }
+
+  // The tray items registered with the watcher so far: [{name, path}] (needs `trayWatcher`).
+  trayItems() {
+    if (!this.watcher) return [];
+    return [...this.watcher.output().matchAll(/^item (\S+) (\S+)$/gm)].map(([, name, objectPath]) => ({ name, path: objectPath }));
+  }
+
+  // Runs gdbus on the session's private bus and returns its output, e.g.
+  // gdbus('call', '--dest', name, '--object-path', path, '--method', 'org.freedesktop.DBus.Properties.GetAll', 'org.kde.StatusNotifierItem').
+  gdbus(command, ...args) {
+    return execFileSync('gdbus', [command, '--session', ...args], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress }, encoding: 'utf8',
+    }).trim();
   }
 
   // Resolves with {code, signal} when the program ends, or fails after `timeout` ms.
@@ -294,6 +314,19 @@ ${body}
   screenshot(file) {
     execFileSync('/usr/bin/import', ['-display', this.displayName, '-window', 'root', file]);
     return file;
+  }
+
+  // The colour of the screen pixel at (x, y) as "#rrggbb".
+  pixel(x, y) {
+    const text = execFileSync('/usr/bin/import', ['-display', this.displayName, '-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-'], { encoding: 'utf8' });
+    const match = text.match(/#([0-9A-Fa-f]{6})/);
+    if (!match) throw new Error(`cannot read the pixel at ${x},${y}: ${text}`);
+    return `#${match[1].toLowerCase()}`;
+  }
+
+  // Runs xdotool on the session's display and returns its output.
+  xdotool(...args) {
+    return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: this.displayName }, encoding: 'utf8' }).trim();
   }
 
   // Ends the program (if it still runs) and everything else the session started.

@@ -5,11 +5,18 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import { execFileSync } from 'node:child_process';
+import os from 'node:os';
 import path from 'node:path';
 import { Session, repoRoot, sleep, waitFor } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
-const session = new Session({ display: 11, inspectorPort: 9411, notifications: true });
+// Display and ports come from CTest (CMake cache VELLUMBAR_E2E_DISPLAY_BASE / _PORT_BASE).
+const DISPLAY = Number(process.env.E2E_DISPLAY ?? 11);
+const PORT = Number(process.env.E2E_PORT ?? 9411);
+const OUTSIDE_PORT = Number(process.env.E2E_OUTSIDE_PORT ?? 9413);
+// HOME outlives the first session: the last test starts the program again on it.
+const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-e2e-home-'));
+const session = new Session({ display: DISPLAY, inspectorPort: PORT, notifications: true, compositor: true, home });
 let outside;            // an HTTP server that no page may reach
 const outsideHits = [];
 
@@ -20,7 +27,7 @@ before(async () => {
     outsideHits.push(request.url);
     response.end('<p>outside</p>');
   });
-  await new Promise((resolve) => outside.listen(9413, '127.0.0.1', resolve));
+  await new Promise((resolve) => outside.listen(OUTSIDE_PORT, '127.0.0.1', resolve));
   await session.start();
   await session.target(PAGE);
 });
@@ -28,11 +35,16 @@ before(async () => {
 after(async () => {
   await session.stop();
   outside.close();
+  fs.rmSync(home, { recursive: true, force: true });
 });
 
 test('the main window shows the entry page from the stored files', async () => {
   assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
   assert.equal(await session.evaluate(PAGE, 'document.getElementById("root") !== null'), true);
+  // The page's module scripts (loaded with crossorigin) ran: importing them again resolves
+  // from the module map, and would reject had their load failed.
+  const modules = await session.evaluateJson(PAGE, `Promise.all([...document.querySelectorAll('script[type=module]')].map((s) => import(s.src).then(() => s.getAttribute('src'))))`);
+  assert.ok(modules.length >= 1 && modules.every((src) => src.startsWith('/assets/')), JSON.stringify(modules));
   const served = await session.evaluate(PAGE, 'fetch("/index.html").then((r) => r.text())');
   assert.equal(served, fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8'));
 });
@@ -53,6 +65,31 @@ test('every stored file is answered byte for byte with its content type', async 
     if (answer.path.endsWith('.js')) assert.match(answer.type, /^text\/javascript/);
     if (answer.path.endsWith('.html')) assert.match(answer.type, /^text\/html/);
   }
+});
+
+test('the main window is transparent where its page draws nothing', async () => {
+  const id = session.xdotool('search', '--onlyvisible', '--name', '^vellumbar$').split('\n')[0];
+  const geometry = Object.fromEntries(session.xdotool('getwindowgeometry', '--shell', id).split('\n').map((l) => l.split('=')));
+  const [x, y] = [Number(geometry.X), Number(geometry.Y)];
+  assert.deepEqual([Number(geometry.WIDTH), Number(geometry.HEIGHT)], [800, 600]);
+  // A page that paints its background and one opaque square, then nothing at all.
+  await session.evaluate(PAGE, `(() => {
+    const square = document.createElement('div');
+    square.id = 'e2e-square';
+    square.style.cssText = 'position:fixed;left:0;top:0;width:100px;height:100px;background:#ff0000';
+    document.body.appendChild(square);
+    document.documentElement.style.background = 'transparent';
+    document.body.style.background = 'transparent';
+    return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
+  })()`);
+  await waitFor(() => session.pixel(x + 50, y + 50) === '#ff0000', { what: 'the square to be drawn' });
+  const desktop = session.pixel(1270, 790);  // outside the window (the screen is 1280 x 800)
+  assert.ok(x + 800 < 1270 && y + 600 < 790, 'the window leaves the corner free');
+  assert.notEqual(desktop, '#ffffff');
+  assert.notEqual(desktop, '#000000');
+  assert.equal(session.pixel(x + 400, y + 300), desktop);
+  assert.equal(session.pixel(x + 790, y + 590), desktop);
+  await session.evaluate(PAGE, `(document.getElementById('e2e-square').remove(), document.documentElement.style.background = '', document.body.style.background = '', true)`);
 });
 
 test('routes and unknown paths get the page document', async () => {
@@ -160,9 +197,9 @@ test('navigation away from the program\'s pages is refused', async () => {
   const before = session.calls('xdg-open').length;
   await session.evaluate(PAGE, `(() => {
     const iframe = document.createElement('iframe');
-    iframe.src = 'http://127.0.0.1:9413/frame';
+    iframe.src = 'http://127.0.0.1:${OUTSIDE_PORT}/frame';
     document.body.appendChild(iframe);
-    setTimeout(() => { location.href = 'http://127.0.0.1:9413/top'; }, 100);
+    setTimeout(() => { location.href = 'http://127.0.0.1:${OUTSIDE_PORT}/top'; }, 100);
     return true;
   })()`);
   await sleep(1500);
@@ -187,9 +224,8 @@ async function clickLink(href) {
   // The notch overlay is click-through until hovered, and 520 × 146 points.
   await session.call(PAGE, 'plugin:window|set_ignore_cursor_events', { ignore: false });
   await sleep(200);
-  const env = { ...process.env, DISPLAY: session.displayName };
-  const id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^vellumbar$'], { env, encoding: 'utf8' }).trim().split('\n')[0];
-  execFileSync('xdotool', ['mousemove', '--window', id, '100', '50', 'click', '1'], { env });
+  const id = session.xdotool('search', '--onlyvisible', '--name', '^vellumbar$').split('\n')[0];
+  session.xdotool('mousemove', '--window', id, '100', '50', 'click', '1');
   await sleep(300);
 }
 
@@ -222,4 +258,58 @@ test('the page\'s Notification interface shows a desktop notification', async ()
     { what: 'the Notify call on the session bus' });
   assert.match(shown, /string "Pomodoro"/);
   assert.match(shown, /string "Time for a break"/);
+});
+
+test('the notification plugin notifies through the desktop\'s service', async () => {
+  assert.equal((await session.call(PAGE, 'plugin:notification|is_permission_granted')).value, true);
+  const reply = await session.call(PAGE, 'plugin:notification|notify', { options: { title: 'Break over', body: 'Back to work' } });
+  assert.deepEqual({ ok: reply.ok, value: reply.value }, { ok: true, value: null });
+  await waitFor(() => session.notifications().includes('Back to work'), { what: 'the Notify call' });
+  const bad = await session.call(PAGE, 'plugin:notification|notify', { options: { body: 'no title' } });
+  assert.equal(bad.ok, false);
+});
+
+// Starts a dialog operation from the page without waiting, closes the dialog as a user
+// would with `key`, and returns the page's reply.
+async function answerDialog(op, args, key) {
+  await session.evaluate(PAGE, `(window.__dialog = ${callExpressionText(op, args)}, true)`);
+  const id = await waitFor(() => {
+    try { return session.xdotool('search', '--onlyvisible', '--name', `^${args.title}$`).split('\n')[0]; } catch { return false; }
+  }, { what: `the "${args.title}" dialog` });
+  // No window manager here to activate it: focus it, then type as a user would (XTEST).
+  await sleep(300);
+  session.xdotool('windowfocus', '--sync', id);
+  session.xdotool('key', key);
+  return session.evaluateJson(PAGE, 'window.__dialog');
+}
+const callExpressionText = (cmd, args) => `new Promise((resolve) => {
+  const id = 'dialog-' + Math.random();
+  const onReply = (e) => { const r = JSON.parse(e.detail); if (r.id === id) { document.removeEventListener('vellumbar:reply', onReply); resolve(r); } };
+  document.addEventListener('vellumbar:reply', onReply);
+  document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: JSON.stringify({ id, cmd: ${JSON.stringify(cmd)}, args: ${JSON.stringify(args)} }) }));
+})`;
+
+test('dialogs answer when the user closes them', async () => {
+  const confirmed = await answerDialog('plugin:dialog|confirm', { message: 'Really?', title: 'E2E confirm', okLabel: 'Yes please' }, 'Escape');
+  assert.deepEqual({ ok: confirmed.ok, value: confirmed.value }, { ok: true, value: false });
+  const shown = await answerDialog('plugin:dialog|message', { message: 'Done.', title: 'E2E message' }, 'Escape');
+  assert.deepEqual({ ok: shown.ok, value: shown.value }, { ok: true, value: null });
+  const cancelled = await answerDialog('plugin:dialog|open', { title: 'E2E open', multiple: true }, 'Escape');
+  assert.deepEqual({ ok: cancelled.ok, value: cancelled.value }, { ok: true, value: null });
+});
+
+test('process exit ends the program at once with the given status, keeping local storage', async () => {
+  await session.evaluate(PAGE, `(localStorage.setItem('music_app', '"SPOTIFY"'), true)`);
+  await session.callWithoutReply(PAGE, 'plugin:process|exit', { code: 7 });
+  const { code } = await session.waitForExit(10000);
+  assert.equal(code, 7);
+  await session.stop();
+  const again = new Session({ display: DISPLAY, inspectorPort: PORT, home });
+  try {
+    await again.start();
+    assert.equal(await again.evaluate(PAGE, `localStorage.getItem('music_app')`), '"SPOTIFY"');
+    assert.ok(fs.existsSync(path.join(home, '.local', 'share', 'com.vellumbar.dev', 'localstorage')));
+  } finally {
+    await again.stop();
+  }
 });

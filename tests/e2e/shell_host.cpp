@@ -3,7 +3,10 @@
 // a window opened by the core at a route, close-request handlers and late replies.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "shell/app.hpp"
 #include "shell/plugins/plugins.hpp"
@@ -18,8 +21,22 @@ std::string commands_json = R"({
   "open_window":  { "args": { "label": "string", "route": "string" }, "runs": "main" },
   "watch_close":  { "args": { "label": "string" }, "runs": "main" },
   "close_window": { "args": { "label": "string" }, "runs": "main" },
-  "slow_reply":   { "args": {}, "runs": "async" }
+  "slow_reply":   { "args": {}, "runs": "async" },
+  "add_tray":     { "args": {}, "runs": "main" }
 })";
+
+// A 16 x 16 opaque red PNG for the tray.
+std::vector<uint8_t> red_square_png() {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
+  gdk_pixbuf_fill(pixbuf, 0xff0000ff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
+  std::vector<uint8_t> png(buffer, buffer + size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  return png;
+}
 
 std::map<std::string, shell::Routine, std::less<>> routines() {
   return {
@@ -59,6 +76,15 @@ std::map<std::string, shell::Routine, std::less<>> routines() {
          if (auto closed = window->close(); !closed) return shell::fail(closed.error());
          return Json(nullptr);
        }},
+      {"add_tray",
+       [](const Json&, const shell::CallContext& context) -> Result<Json> {
+         shell::TrayOptions tray;
+         tray.icon_png = red_square_png();
+         tray.menu = {{"settings", "Settings"}, {"quit", "Quit"}};
+         tray.on_menu_event = [](shell::App& app, const std::string& id) { (void)app.emit("tray-menu", Json(id)); };
+         if (auto added = context.app.add_tray(std::move(tray)); !added) return shell::fail(added.error());
+         return Json(nullptr);
+       }},
       {"slow_reply",
        [](const Json&, const shell::CallContext&) -> Result<Json> {
          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -84,10 +110,15 @@ int main() {
   main.label = "main";
   main.route = "index.html";
   main.title = "shell-host";
+  main.resizable = false;  // like the program's notch window, which the core resizes
   config.windows = {main};
+  // The update settings come from the test, like the program's come from its build.
+  if (const char* endpoint = std::getenv("SHELL_HOST_UPDATE_ENDPOINT")) config.updater.endpoints = {endpoint};
+  if (const char* pubkey = std::getenv("SHELL_HOST_UPDATE_PUBKEY")) config.updater.pubkey = pubkey;
   config.capabilities = {{.identifier = "test",
                           .windows = {"main", "settings"},
-                          .permissions = {"core:default", "core:window:allow-close"}}};
+                          .permissions = {"core:default", "core:window:allow-close", "core:window:allow-set-size",
+                                          "core:window:allow-set-position", "updater:default"}}};
   shell::Builder builder;
   builder.plugin(shell::plugins::updater())
       .plugin(shell::plugins::shell_open())

@@ -3,11 +3,28 @@
 // thread, a second window at a route, close handlers and late replies.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
 import { Session, sleep, waitFor } from './harness.mjs';
 
 const MAIN = 'vellumbar://localhost/';
 const SETTINGS = 'vellumbar://localhost/settings';
-const session = new Session({ display: 12, inspectorPort: 9412, program: process.env.SHELL_HOST_BINARY });
+// A release-manifest server on this machine for the updater's check.
+const UPDATE_PORT = Number(process.env.E2E_UPDATE_PORT ?? 9414);
+const manifests = [];
+const updates = http.createServer((request, response) => {
+  response.setHeader('content-type', 'application/json');
+  response.end(JSON.stringify(manifests.shift() ?? {}));
+});
+const pubkey = Buffer.from('untrusted comment: minisign public key 0123456789ABCDEF\nRWQBI0VniavN7wAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n').toString('base64');
+const session = new Session({
+  display: Number(process.env.E2E_DISPLAY ?? 12),
+  inspectorPort: Number(process.env.E2E_PORT ?? 9412),
+  program: process.env.SHELL_HOST_BINARY,
+  trayWatcher: true,
+  env: { SHELL_HOST_UPDATE_ENDPOINT: `http://127.0.0.1:${UPDATE_PORT}/latest.json`, SHELL_HOST_UPDATE_PUBKEY: pubkey },
+});
 
 // Subscribes the page at `match` to `event` and collects what arrives in window.__got.
 async function listen(match, event) {
@@ -25,10 +42,14 @@ async function listen(match, event) {
 const got = (match, event) => session.evaluateJson(match, `window.__got[${JSON.stringify(event)}]`);
 
 before(async () => {
+  await new Promise((resolve) => updates.listen(UPDATE_PORT, '127.0.0.1', resolve));
   await session.start();
   await session.target(MAIN);
 });
-after(() => session.stop());
+after(async () => {
+  await session.stop();
+  updates.close();
+});
 
 test('events emitted by the core from a background thread arrive in order', async () => {
   await listen(MAIN, 'burst');
@@ -50,6 +71,46 @@ test('a window opened at "/settings" gets the page document at that route', asyn
   assert.equal(refused.error, 'plugin:window|set_title not allowed on window "settings"');
   const title = await session.call(SETTINGS, 'plugin:window|title');
   assert.equal(title.value, 'settings');
+});
+
+// Processes whose parent is `pid`, by their short name (/proc/<pid>/comm).
+function childrenOf(pid) {
+  return fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry)).flatMap((entry) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      return ppid === pid ? [fs.readFileSync(`/proc/${entry}/comm`, 'utf8').trim()] : [];
+    } catch {
+      return [];
+    }
+  });
+}
+
+test('all windows share one web process and one network process', async () => {
+  const children = childrenOf(session.program.pid).sort();
+  assert.deepEqual(children, ['WebKitNetworkPr', 'WebKitWebProces']);
+});
+
+test('a window that cannot be resized by the user still takes the core\'s size and position', async () => {
+  assert.equal((await session.call(MAIN, 'plugin:window|is_resizable')).value, false);
+  assert.equal((await session.call(MAIN, 'plugin:window|set_size', { width: 520, height: 146 })).ok, true);
+  assert.equal((await session.call(MAIN, 'plugin:window|set_position', { x: 380, y: 0 })).ok, true);
+  await waitFor(async () => {
+    const size = (await session.call(MAIN, 'plugin:window|inner_size')).value;
+    return size.width === 520 && size.height === 146;
+  }, { what: 'the window at 520 x 146' });
+  await waitFor(async () => (await session.call(MAIN, 'plugin:window|outer_position')).value.x === 380, { what: 'the window at x 380' });
+  const bad = await session.call(MAIN, 'plugin:window|set_size', { width: 'wide', height: 1 });
+  assert.equal(bad.error, 'plugin:window|set_size: `width` must be a number');
+});
+
+test('windows share local storage and hear each other\'s changes', async () => {
+  await session.evaluate(SETTINGS, `(window.__storage = [], addEventListener('storage', (e) => window.__storage.push([e.key, e.newValue])), true)`);
+  await session.evaluate(MAIN, `(localStorage.setItem('cat', JSON.stringify({ size: 2 })), true)`);
+  const heard = await waitFor(async () => { const list = await session.evaluateJson(SETTINGS, 'window.__storage'); return list.length === 1 && list; },
+    { what: 'the storage event in the settings window' });
+  assert.deepEqual(heard, [['cat', '{"size":2}']]);
+  assert.equal(await session.evaluate(SETTINGS, `localStorage.getItem('cat')`), '{"size":2}');
 });
 
 test('emit_to reaches only the target window', async () => {
@@ -75,6 +136,43 @@ test('a close request runs the window\'s handler, and a late reply to a closed w
   await sleep(2000);  // the slow reply is due meanwhile
   assert.equal(session.exit, null, `the host is still running: ${session.stderr}`);
   assert.equal((await session.call(MAIN, 'plugin:app|name')).value, 'shell-host');
+});
+
+test('the tray shows its icon and menu, and a chosen item reaches the handler', async () => {
+  await listen(MAIN, 'tray-menu');
+  assert.equal((await session.call(MAIN, 'add_tray')).ok, true);
+  const [item] = await waitFor(() => session.trayItems().length === 1 && session.trayItems(), { what: 'the tray item' });
+  const properties = session.gdbus('call', '--dest', item.name, '--object-path', item.path, '--method',
+    'org.freedesktop.DBus.Properties.GetAll', 'org.kde.StatusNotifierItem');
+  assert.match(properties, /'IconName': <'tray-icon'>/);
+  const iconDir = properties.match(/'IconThemePath': <'([^']+)'>/)[1];
+  assert.ok(iconDir.startsWith(session.runtimeDir), 'the icon lives in the user\'s runtime folder');
+  assert.equal(fs.statSync(iconDir).mode & 0o777, 0o700);
+  const png = fs.readFileSync(path.join(iconDir, 'tray-icon.png'));
+  assert.deepEqual([...png.subarray(1, 4)], [...Buffer.from('PNG')]);
+
+  const menuPath = properties.match(/'Menu': <objectpath '([^']+)'>/)[1];
+  const layout = session.gdbus('call', '--dest', item.name, '--object-path', menuPath, '--method',
+    'com.canonical.dbusmenu.GetLayout', '0', 'int32 -1', '[]');
+  const entries = [...layout.matchAll(/\((\d+), \{[^}]*'label': <'([^']+)'>/g)].map(([, id, label]) => ({ id: Number(id), label }));
+  assert.deepEqual(entries.map((e) => e.label), ['Settings', 'Quit']);
+  const settings = entries.find((e) => e.label === 'Settings');
+  session.gdbus('call', '--dest', item.name, '--object-path', menuPath, '--method',
+    'com.canonical.dbusmenu.Event', String(settings.id), 'clicked', '<int32 0>', '0');
+  await waitFor(async () => (await got(MAIN, 'tray-menu')).length === 1, { what: 'the menu event' });
+  assert.deepEqual(await got(MAIN, 'tray-menu'), ['settings']);
+});
+
+test('the updater checks the configured manifest and never installs', async () => {
+  manifests.push({ version: '9.9.9', notes: 'Faster notch', pub_date: '2026-12-01T00:00:00Z', platforms: {} });
+  const newer = await session.call(MAIN, 'plugin:updater|check');
+  assert.deepEqual(newer.value, { available: true, currentVersion: '0.0.1', version: '9.9.9', date: '2026-12-01T00:00:00Z', body: 'Faster notch' });
+  manifests.push({ version: '0.0.1' });
+  assert.deepEqual(await session.call(MAIN, 'plugin:updater|check').then((r) => [r.ok, r.value]), [true, null]);
+  manifests.push({ notes: 'no version' });
+  assert.equal((await session.call(MAIN, 'plugin:updater|check')).error, 'update check failed: the release manifest has no version');
+  const install = await session.call(MAIN, 'plugin:updater|download_and_install');
+  assert.equal(install.error, 'installing updates is not supported by this build; download the new version by hand');
 });
 
 test('closing the last window ends the event loop and the process', async () => {
