@@ -75,8 +75,8 @@ platform::Result<Music> get_music_data(std::string_view app, std::chrono::millis
   return parse_now_playing(output->stdout_bytes);
 }
 
-std::string_view player_process_name() {
-  switch (get_preferences().music_app) {
+std::string_view player_process_name(MusicApp app) {
+  switch (app) {
     case MusicApp::SPOTIFY: return "Spotify";
     case MusicApp::MUSIC: return "Music";
     case MusicApp::UNSET: return {};
@@ -85,7 +85,7 @@ std::string_view player_process_name() {
 }
 
 bool is_preferred_music_app_open() {
-  const std::string_view name = player_process_name();
+  const std::string_view name = player_process_name(get_preferences().music_app);
   if (name.empty()) return false;
   platform::ProcessList processes;
   processes.refresh();

@@ -7,6 +7,7 @@
 #include "platform/processes.hpp"
 #include "platform/result.hpp"
 #include "shell/json.hpp"
+#include "src/settings.hpp"
 
 namespace vellumbar {
 
@@ -50,8 +51,9 @@ platform::Result<Music> parse_now_playing(std::string_view output);
 platform::Result<Music> get_music_data(std::string_view app,
                                        std::chrono::milliseconds timeout = platform::default_process_timeout);
 
-// The process name of the chosen player, or empty for UNSET (no process matches).
-std::string_view player_process_name();
+// The process name of `app`'s player: "Spotify" or "Music", or empty for UNSET
+// (no process matches).
+std::string_view player_process_name(MusicApp app);
 
 // True when the chosen player's process runs.
 bool is_preferred_music_app_open();

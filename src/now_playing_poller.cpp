@@ -20,10 +20,8 @@ void NowPlayingPoller::run_cycle() {
   }
 
   processes_.refresh();
-  std::string player;
-  if (preferences.music_app == MusicApp::MUSIC && processes_.has_process_named("Music")) player = "Music";
-  if (preferences.music_app == MusicApp::SPOTIFY && processes_.has_process_named("Spotify")) player = "Spotify";
-  if (player.empty()) {
+  const std::string_view player = player_process_name(preferences.music_app);
+  if (player.empty() || !processes_.has_process_named(player)) {
     send(Music{});
     forget_track();
     sleep_(long_wait);
