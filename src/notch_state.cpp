@@ -1,15 +1,13 @@
-// TEMPORARY until the hover tracker lands: replace with the version that takes the
-// NOTCH_ENLARGED lock and makes the window click-through again. Collapses nothing.
 #include "src/notch_state.hpp"
 
-#include <iostream>
+#include "src/notch_enlarged.hpp"
+#include "src/notch_outputs.hpp"
+#include "src/notch_transitions.hpp"
 
 namespace vellumbar {
 
 void hide_notch(shell::App& app) {
-  if (auto sent = app.emit("notch_hovered", false); !sent) {
-    std::cout << "Failed to emit event: " << sent.error() << std::endl;
-  }
+  hide_notch_under(NOTCH_ENLARGED, notch_outputs(app));
 }
 
 }  // namespace vellumbar

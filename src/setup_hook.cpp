@@ -1,8 +1,113 @@
 #include "src/setup_hook.hpp"
 
+#include <iostream>
+
+#include "platform/window_behaviour.hpp"
+#include "shell/main_thread.hpp"
+#include "src/dimensions.hpp"
+#include "src/hover_tracker.hpp"
+#include "src/hover_zones.hpp"
+#include "src/notch_outputs.hpp"
+#include "src/now_playing_poller.hpp"
+#include "src/settings.hpp"
+#include "src/tray_menu.hpp"
+
 namespace vellumbar {
 
-// The notch window set-up, tray and background tasks are added here.
-shell::Result<void> setup(shell::App&) { return {}; }
+namespace {
+
+// The placement was designed for this scale; it stands in when no monitor is known.
+constexpr double designed_scale = 2;
+
+shell::Result<void> open_setup_window(shell::App& app) {
+  shell::WindowOptions options;
+  options.label = "setup";
+  options.route = "/setup";
+  options.title = "Setup";
+  options.fullscreen = false;
+  options.size = {270, 300};  // created at its size, so the centring holds
+  options.center = true;
+  auto setup = app.create_window(options);
+  if (!setup) return shell::fail(setup.error());
+  if (auto sized = setup->set_size({270, 300}); !sized) return sized;
+  if (auto handled = setup->on_window_event(setup_window_close_rule(app)); !handled) return handled;
+  return setup->set_focus();
+}
+
+struct MonitorWidth {
+  uint32_t physical_width = 0;
+  double scale = designed_scale;
+};
+
+MonitorWidth monitor_of(const shell::Window& window) {
+  auto monitor = window.current_monitor();
+  if (!monitor) {
+    std::cout << "Failed to get the monitor: " << monitor.error() << std::endl;
+    return {};
+  }
+  if (!*monitor) return {};
+  return {(*monitor)->size.width, (*monitor)->scale_factor};
+}
+
+}  // namespace
+
+shell::Result<void> setup(shell::App& app) {
+  if (auto tray = build_tray(app); !tray) return tray;
+
+  auto overlay = app.get_window("main");
+  if (!overlay) return shell::fail("the \"main\" window does not exist");
+
+  const Preferences preferences = PREFERENCES.copy();
+
+  auto native = overlay->native_window();
+  if (!native) return shell::fail(native.error());
+  if (auto done = platform::set_collection_behaviour(
+          *native, platform::can_join_all_spaces | platform::full_screen_auxiliary);
+      !done) {
+    return done;
+  }
+  if (auto done = platform::set_has_shadow(*native, false); !done) return done;
+  if (auto done = platform::center_window(*native); !done) return done;
+  // Without it the overlay still works; it only shows up where the user switches tasks.
+  (void)platform::set_activation_policy(*native, platform::ActivationPolicy::Prohibited);
+  if (auto done = overlay->set_focus(); !done) return done;
+
+  if (!preferences.accessibility_permission) {
+    if (auto done = open_setup_window(app); !done) return done;
+  }
+
+  const MonitorWidth monitor = monitor_of(*overlay);
+  const Dimensions dimensions = Dimensions::create();
+  if (auto done = overlay->set_position(
+          {overlay_x(monitor.physical_width, dimensions.window_width, monitor.scale), 0});
+      !done) {
+    return done;
+  }
+  if (auto done = overlay->set_size({dimensions.window_width, dimensions.window_height}); !done) {
+    return done;
+  }
+  if (auto done = platform::set_window_level(*native, platform::main_menu_window_level + 1); !done) {
+    return done;
+  }
+
+  // The application handle is a copyable pointer to the running application.
+  shell::spawn([app]() mutable { run_now_playing_poller(app); });
+
+  // Click-through until the pointer reaches the notch; a failure here is not fatal.
+  (void)overlay->set_ignore_cursor_events(true);
+
+  HoverTrackerStart tracker{
+      .zones = {.centre = screen_centre_points(monitor.physical_width, monitor.scale),
+                .notch_width = dimensions.notch_width,
+                .notch_height = dimensions.notch_height,
+                .focused_width = dimensions.focused_width,
+                .focused_height = dimensions.focused_height},
+      .scale = monitor.scale,
+      .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
+      .outputs = notch_outputs(app),
+  };
+  shell::spawn([tracker = std::move(tracker)] { run_hover_tracker(tracker); });
+  return {};
+}
 
 }  // namespace vellumbar

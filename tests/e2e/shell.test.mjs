@@ -71,7 +71,9 @@ test('the main window is transparent where its page draws nothing', async () => 
   const id = session.xdotool('search', '--onlyvisible', '--name', '^vellumbar$').split('\n')[0];
   const geometry = Object.fromEntries(session.xdotool('getwindowgeometry', '--shell', id).split('\n').map((l) => l.split('=')));
   const [x, y] = [Number(geometry.X), Number(geometry.Y)];
-  assert.deepEqual([Number(geometry.WIDTH), Number(geometry.HEIGHT)], [800, 600]);
+  // The set-up hook has made it the 520 × 146 notch overlay.
+  const [width, height] = [Number(geometry.WIDTH), Number(geometry.HEIGHT)];
+  assert.deepEqual([width, height], [520, 146]);
   // A page that paints its background and one opaque square, then nothing at all.
   await session.evaluate(PAGE, `(() => {
     const square = document.createElement('div');
@@ -84,11 +86,11 @@ test('the main window is transparent where its page draws nothing', async () => 
   })()`);
   await waitFor(() => session.pixel(x + 50, y + 50) === '#ff0000', { what: 'the square to be drawn' });
   const desktop = session.pixel(1270, 790);  // outside the window (the screen is 1280 x 800)
-  assert.ok(x + 800 < 1270 && y + 600 < 790, 'the window leaves the corner free');
+  assert.ok(x + width < 1270 && y + height < 790, 'the window leaves the corner free');
   assert.notEqual(desktop, '#ffffff');
   assert.notEqual(desktop, '#000000');
-  assert.equal(session.pixel(x + 400, y + 300), desktop);
-  assert.equal(session.pixel(x + 790, y + 590), desktop);
+  assert.equal(session.pixel(x + 400, y + 120), desktop);
+  assert.equal(session.pixel(x + width - 10, y + height - 10), desktop);
   await session.evaluate(PAGE, `(document.getElementById('e2e-square').remove(), document.documentElement.style.background = '', document.body.style.background = '', true)`);
 });
 
@@ -221,20 +223,23 @@ async function clickLink(href) {
     document.body.appendChild(link);
     return true;
   })()`);
+  // The notch overlay is click-through until hovered, and 520 × 146 points.
+  await session.call(PAGE, 'plugin:window|set_ignore_cursor_events', { ignore: false });
   await sleep(200);
   const id = session.xdotool('search', '--onlyvisible', '--name', '^vellumbar$').split('\n')[0];
-  session.xdotool('mousemove', '--window', id, '200', '200', 'click', '1');
+  session.xdotool('mousemove', '--window', id, '100', '50', 'click', '1');
   await sleep(300);
 }
 
 test('a _blank link to the outside opens the system handler, never a web view', async () => {
   const before = session.calls('xdg-open').length;
+  const pagesBefore = (await session.targets()).length;  // the main page, and "Setup" on a first run
   for (const href of ['https://example.com/feedback?subject=Hi', 'mailto:help@example.com?subject=Suggestion', 'file:///etc/passwd', '/settings'])
     await clickLink(href);
   await waitFor(() => session.calls('xdg-open').length >= before + 2, { what: 'xdg-open calls' });
   await sleep(500);
   assert.deepEqual(session.calls('xdg-open').slice(before), [['https://example.com/feedback?subject=Hi'], ['mailto:help@example.com?subject=Suggestion']]);
-  assert.equal((await session.targets()).length, 1, 'no new page was opened');
+  assert.equal((await session.targets()).length, pagesBefore, 'no new page was opened');
   assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
   await session.evaluate(PAGE, `(document.getElementById('e2e-link').remove(), true)`);
 });

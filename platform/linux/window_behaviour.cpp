@@ -1,0 +1,202 @@
+#include "platform/window_behaviour.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The X11 toplevel behind a GtkWindow*, once it exists.
+struct X11Target {
+  GtkWindow* gtk = nullptr;
+  GdkWindow* gdk = nullptr;  // null until the window is realised
+};
+
+Result<X11Target> x11_target(void* native_window) {
+  if (!native_window || !GTK_IS_WINDOW(native_window)) return fail("not a GTK window");
+  X11Target target{GTK_WINDOW(native_window), gtk_widget_get_window(GTK_WIDGET(native_window))};
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(target.gtk));
+  if (!GDK_IS_X11_DISPLAY(display)) return fail("the window is not on an X11 display");
+  return target;
+}
+
+bool is_mapped(const X11Target& target) {
+  return target.gdk && gdk_window_is_visible(target.gdk);
+}
+
+Display* xdisplay(const X11Target& target) {
+  return GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target.gdk));
+}
+
+Atom atom(const X11Target& target, const char* name) {
+  return gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(target.gdk), name);
+}
+
+// GTK asks the window manager to change a mapped window's state and does nothing
+// more. Without a window manager nobody would, so the window then keeps the
+// properties itself; a window manager that starts later reads them as the window's
+// initial state.
+bool window_manager_running(const X11Target& target) {
+  return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(target.gdk),
+                                             gdk_atom_intern_static_string("_NET_WM_STATE"));
+}
+
+std::vector<Atom> read_atoms(const X11Target& target, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> atoms;
+  if (XGetWindowProperty(xdisplay(target), GDK_WINDOW_XID(target.gdk), atom(target, property), 0,
+                         1024, False, XA_ATOM, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data) {
+    if (type == XA_ATOM && format == 32) {
+      auto* values = reinterpret_cast<Atom*>(data);
+      atoms.assign(values, values + count);
+    }
+    XFree(data);
+  }
+  return atoms;
+}
+
+void write_state_without_window_manager(const X11Target& target, const char* state, bool on) {
+  if (!is_mapped(target) || window_manager_running(target)) return;
+  std::vector<Atom> states = read_atoms(target, "_NET_WM_STATE");
+  const Atom wanted = atom(target, state);
+  std::erase(states, wanted);
+  if (on) states.push_back(wanted);
+  XChangeProperty(xdisplay(target), GDK_WINDOW_XID(target.gdk), atom(target, "_NET_WM_STATE"),
+                  XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
+}
+
+void write_desktop_without_window_manager(const X11Target& target, unsigned long desktop) {
+  if (!is_mapped(target) || window_manager_running(target)) return;
+  XChangeProperty(xdisplay(target), GDK_WINDOW_XID(target.gdk), atom(target, "_NET_WM_DESKTOP"),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
+}
+
+// Sent to X at once, so a caller that reads the properties next sees them.
+Result<void> flushed(const X11Target& target) {
+  if (target.gdk) gdk_display_flush(gdk_window_get_display(target.gdk));
+  return {};
+}
+
+constexpr unsigned long all_desktops = 0xFFFFFFFF;
+
+}  // namespace
+
+Result<void> set_collection_behaviour(void* native_window, uint32_t flags) {
+  const uint32_t unsupported = flags & ~(can_join_all_spaces | full_screen_auxiliary);
+  if (unsupported) {
+    char flags_text[16];
+    std::snprintf(flags_text, sizeof flags_text, "%#x", unsupported);
+    return fail(std::string("collection behaviour ") + flags_text + " has no X11 equivalent");
+  }
+  auto target = x11_target(native_window);
+  if (!target) return fail(target.error());
+
+  const bool sticky = flags & can_join_all_spaces;
+  if (sticky) {
+    gtk_window_stick(target->gtk);
+  } else {
+    gtk_window_unstick(target->gtk);
+  }
+  write_state_without_window_manager(*target, "_NET_WM_STATE_STICKY", sticky);
+  if (sticky) write_desktop_without_window_manager(*target, all_desktops);
+
+  if (flags & full_screen_auxiliary) {
+    gtk_window_set_keep_above(target->gtk, TRUE);
+    write_state_without_window_manager(*target, "_NET_WM_STATE_ABOVE", true);
+  }
+  return flushed(*target);
+}
+
+Result<void> set_has_shadow(void* native_window, bool has_shadow) {
+  auto target = x11_target(native_window);
+  if (!target) return fail(target.error());
+
+  // GTK draws a client-side decoration's shadow in the "decoration" node's margin
+  // and announces that margin as _GTK_FRAME_EXTENTS.
+  static GtkCssProvider* no_shadow_style = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        provider, "window.no-shadow decoration { box-shadow: none; margin: 0; }", -1, nullptr);
+    return provider;
+  }();
+  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(target->gtk));
+  if (has_shadow) {
+    gtk_style_context_remove_class(style, "no-shadow");
+  } else {
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(no_shadow_style),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_class(style, "no-shadow");
+    if (target->gdk && !gtk_window_get_decorated(target->gtk)) {
+      XDeleteProperty(xdisplay(*target), GDK_WINDOW_XID(target->gdk),
+                      atom(*target, "_GTK_FRAME_EXTENTS"));
+    }
+  }
+  return flushed(*target);
+}
+
+Result<void> center_window(void* native_window) {
+  auto target = x11_target(native_window);
+  if (!target) return fail(target.error());
+  if (!target->gdk) {
+    gtk_window_set_position(target->gtk, GTK_WIN_POS_CENTER);
+    return {};
+  }
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_window(gdk_window_get_display(target->gdk), target->gdk);
+  if (!monitor) return fail("the window is on no monitor");
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  int width = 0, height = 0;
+  gtk_window_get_size(target->gtk, &width, &height);
+  gtk_window_move(target->gtk, area.x + (area.width - width) / 2,
+                  area.y + (area.height - height) / 2);
+  return flushed(*target);
+}
+
+Result<void> set_window_level(void* native_window, int level) {
+  auto target = x11_target(native_window);
+  if (!target) return fail(target.error());
+
+  const bool above = level > normal_window_level;
+  const bool below = level < normal_window_level;
+  const bool panel = level >= main_menu_window_level;
+  gtk_window_set_type_hint(target->gtk,
+                           panel ? GDK_WINDOW_TYPE_HINT_DOCK : GDK_WINDOW_TYPE_HINT_NORMAL);
+  gtk_window_set_keep_above(target->gtk, above);
+  gtk_window_set_keep_below(target->gtk, below);
+  write_state_without_window_manager(*target, "_NET_WM_STATE_ABOVE", above);
+  write_state_without_window_manager(*target, "_NET_WM_STATE_BELOW", below);
+  if (is_mapped(*target) && !below) gdk_window_raise(target->gdk);
+  return flushed(*target);
+}
+
+Result<void> set_activation_policy(void* native_window, ActivationPolicy policy) {
+  auto target = x11_target(native_window);
+  if (!target) return fail(target.error());
+
+  const bool hidden_from_task_bar = policy != ActivationPolicy::Regular;
+  const bool focusable = policy != ActivationPolicy::Prohibited;
+  gtk_window_set_skip_taskbar_hint(target->gtk, hidden_from_task_bar);
+  gtk_window_set_skip_pager_hint(target->gtk, hidden_from_task_bar);
+  write_state_without_window_manager(*target, "_NET_WM_STATE_SKIP_TASKBAR", hidden_from_task_bar);
+  write_state_without_window_manager(*target, "_NET_WM_STATE_SKIP_PAGER", hidden_from_task_bar);
+  gtk_window_set_accept_focus(target->gtk, focusable);
+  gtk_window_set_focus_on_map(target->gtk, focusable);
+  return flushed(*target);
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// How the notch overlay behaves among the desktop's windows: on which workspaces it
+// shows, what it stacks above, whether it has a frame or a shadow, and whether it
+// ever takes the keyboard focus. Described in AppKit's vocabulary (collection
+// behaviour, shadow, centre, window level, activation policy); each backend makes
+// each operation real or says that it cannot.
+//
+// Every operation takes the native toplevel as the shell hands it out (a GtkWindow*
+// on Linux) and runs on the main thread. Settings made before the window is mapped
+// take effect when it maps; on a mapped window they take effect at once.
+#include <cstdint>
+
+#include "platform/result.hpp"
+
+namespace platform {
+
+// Collection-behaviour flags.
+inline constexpr uint32_t can_join_all_spaces = 1u << 0;
+inline constexpr uint32_t full_screen_auxiliary = 1u << 8;
+
+// Platform-specific (X11): can_join_all_spaces makes the window sticky: on every
+// workspace (_NET_WM_STATE_STICKY, _NET_WM_DESKTOP 0xFFFFFFFF). full_screen_auxiliary
+// keeps it above other windows (_NET_WM_STATE_ABOVE), since X11 has no workspace of
+// a full-screen window's own: a sticky window is already beside it, and whether it
+// shows over a focused full-screen window is then up to the window manager's layers.
+// Other flags fail.
+Result<void> set_collection_behaviour(void* native_window, uint32_t flags);
+
+// Platform-specific (X11): the window manager draws no shadow on an undecorated
+// window; without a shadow the window also draws none itself (no client-side
+// decoration shadow) and announces no frame extents (_GTK_FRAME_EXTENTS).
+Result<void> set_has_shadow(void* native_window, bool has_shadow);
+
+// Centres the window on the monitor that holds it.
+Result<void> center_window(void* native_window);
+
+// AppKit's window levels: normal 0, floating 3, main menu 24, status 25.
+inline constexpr int normal_window_level = 0;
+inline constexpr int main_menu_window_level = 24;
+
+// Platform-specific (X11): a level above normal keeps the window above others
+// (_NET_WM_STATE_ABOVE); from the main-menu level up the window is also typed as a
+// panel (_NET_WM_WINDOW_TYPE_DOCK), the layer the desktop's own panels and menu
+// bars live in, and it is raised to the top of that layer. Levels below normal keep
+// it below (_NET_WM_STATE_BELOW).
+Result<void> set_window_level(void* native_window, int level);
+
+enum class ActivationPolicy { Regular, Accessory, Prohibited };
+
+// Platform-specific (X11): there is no application-wide policy, so it applies to the
+// given window. Prohibited: never given the keyboard focus (WM_HINTS input false, not
+// focused when mapped) and left out of task bars and pagers. Accessory: left out of
+// task bars and pagers, focusable. Regular: undoes both.
+Result<void> set_activation_policy(void* native_window, ActivationPolicy policy);
+
+}  // namespace platform

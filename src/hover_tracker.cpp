@@ -1,0 +1,66 @@
+#include "src/hover_tracker.hpp"
+
+#include <iostream>
+#include <thread>
+
+#include "platform/accessibility.hpp"
+#include "src/notch_enlarged.hpp"
+
+namespace vellumbar {
+
+HoverTracker::HoverTracker(HoverZones zones, double scale, platform::PointerReader& pointer,
+                           FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now,
+                           Pause pause)
+    : zones_(zones),
+      scale_(scale),
+      pointer_(pointer),
+      enlarged_(enlarged),
+      outputs_(std::move(outputs)),
+      now_(std::move(now)),
+      pause_(std::move(pause)),
+      last_expansion_(now_()) {}
+
+void HoverTracker::cycle() {
+  auto device = pointer_.position();
+  if (!device) {
+    // Nothing to decide on; the next cycle reads again.
+    pause_();
+    return;
+  }
+  const PointerPoints pointer = to_points(device->x, device->y, scale_);
+
+  auto enlarged = enlarged_.lock();
+  const int64_t since_expansion = whole_milliseconds(now_() - last_expansion_);
+  switch (decide_hover(zones_, pointer, *enlarged, since_expansion)) {
+    case HoverAction::Expand:
+      last_expansion_ = now_();
+      expand(*enlarged, outputs_);
+      break;
+    case HoverAction::Collapse:
+      collapse(*enlarged, outputs_);
+      break;
+    case HoverAction::Nothing:
+      break;
+  }
+  pause_();
+}
+
+void run_hover_tracker(const HoverTrackerStart& start) {
+  while (!start.permission_recorded()) std::this_thread::sleep_for(permission_poll_interval);
+
+  // A permission recorded earlier may have been withdrawn since.
+  if (!platform::is_accessibility_trusted(true)) return;
+  auto pointer = platform::create_pointer_reader();
+  if (!pointer) {
+    std::cerr << "Hover tracking stopped: " << pointer.error() << std::endl;
+    return;
+  }
+
+  HoverTracker tracker(
+      start.zones, start.scale, **pointer, NOTCH_ENLARGED, start.outputs,
+      [] { return std::chrono::steady_clock::now(); },
+      [] { std::this_thread::sleep_for(hover_poll_interval); });
+  for (;;) tracker.cycle();
+}
+
+}  // namespace vellumbar

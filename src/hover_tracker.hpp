@@ -1,0 +1,54 @@
+#pragma once
+// The hover tracker: polls the global pointer ten times a second and opens the notch
+// when the pointer rests on it, closes it when the pointer leaves (hover_zones.hpp
+// has the rules).
+#include <chrono>
+#include <functional>
+
+#include "platform/pointer.hpp"
+#include "src/fifo_mutex.hpp"
+#include "src/hover_zones.hpp"
+#include "src/notch_transitions.hpp"
+
+namespace vellumbar {
+
+inline constexpr std::chrono::milliseconds hover_poll_interval{100};
+inline constexpr std::chrono::seconds permission_poll_interval{1};
+
+// One poll after another; the time of the last expansion starts at construction.
+class HoverTracker {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  using Pause = std::function<void()>;
+
+  HoverTracker(HoverZones zones, double scale, platform::PointerReader& pointer,
+               FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now, Pause pause);
+
+  // Reads the pointer once, decides, and pauses while still holding the flag, so a
+  // `hide_notch` waiting for it goes before the next cycle.
+  void cycle();
+
+ private:
+  HoverZones zones_;
+  double scale_;
+  platform::PointerReader& pointer_;
+  FifoLocked<bool>& enlarged_;
+  NotchOutputs outputs_;
+  Clock now_;
+  Pause pause_;
+  std::chrono::steady_clock::time_point last_expansion_;
+};
+
+struct HoverTrackerStart {
+  HoverZones zones;
+  double scale = 2;                        // device pixels per point
+  std::function<bool()> permission_recorded;  // the recorded accessibility permission
+  NotchOutputs outputs;
+};
+
+// The tracker task, run on a background thread until the process ends: waits for the
+// recorded permission (one check a second), then polls for ever. Ends early when the
+// process is no longer trusted for accessibility or the pointer cannot be read.
+void run_hover_tracker(const HoverTrackerStart& start);
+
+}  // namespace vellumbar

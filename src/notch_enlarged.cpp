@@ -1,0 +1,7 @@
+#include "src/notch_enlarged.hpp"
+
+namespace vellumbar {
+
+FifoLocked<bool> NOTCH_ENLARGED{false};
+
+}  // namespace vellumbar

@@ -1,0 +1,146 @@
+// A harness session with what the notch overlay needs around it: a window manager
+// (openbox, so stacking, desktops and focus are real), a status-area host on the
+// private bus, and probes for the overlay's X11 state.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Session, sleep, waitFor } from '../harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const python = '/usr/bin/python3';  // Debian's, which has python3-gi
+export const MAIN_PAGE = 'vellumbar://localhost/';
+export const SETUP_PAGE = 'vellumbar://localhost/setup';
+
+export class NotchSession extends Session {
+  // options.permission: write a preferences file with the permission recorded.
+  constructor(options) {
+    super(options);
+    this.fake('sysctl', 'echo "hw.model: Mac15,3"');  // a 254-ppi notch: 210 × 37.2 points
+    this.trayState = path.join(this.tmp, 'tray.json');
+    if (options.permission) this.recordPermission();
+  }
+
+  get preferencesFile() {
+    return path.join(this.home, '.config', 'com.vellumbar.Amber-Lagoon', 'preferences.json');
+  }
+
+  recordPermission() {
+    fs.mkdirSync(path.dirname(this.preferencesFile), { recursive: true });
+    fs.writeFileSync(this.preferencesFile, '{\n  "music_app": "MUSIC",\n  "accessibility_permission": true\n}');
+  }
+
+  desktopEnv() {
+    return { DISPLAY: this.displayName, DBUS_SESSION_BUS_ADDRESS: this.busAddress, HOME: this.home };
+  }
+
+  // The harness starts the bus right before the program: the desktop comes in between.
+  async startBus() {
+    await super.startBus();
+    // Xvfb resets when its last client leaves, and a client that connects during the
+    // reset is turned away: start the window manager again until it stays.
+    let wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
+    let starts = 1;
+    await waitFor(() => {
+      if (wm.exitCode !== null) {
+        if (starts++ >= 5) throw new Error(`openbox ended: ${wm.output()}`);
+        wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
+        return false;
+      }
+      return this.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
+    }, { timeout: 20000, what: 'the window manager' });
+    const host = this.helper(python, [path.join(here, 'tray_host.py'), 'watch', this.trayState], this.desktopEnv());
+    await waitFor(() => host.output().includes('ready'), { timeout: 10000, what: 'the tray host' });
+  }
+
+  // Runs an X client on this display and returns its standard output.
+  x(program, ...args) {
+    try {
+      return execFileSync(program, args, { env: { ...process.env, ...this.desktopEnv() }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      if (error.stdout !== undefined) return error.stdout;
+      throw error;
+    }
+  }
+
+  // Visible client windows whose title is exactly `title`.
+  windowsTitled(title) {
+    return this.x('xdotool', 'search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean).map(Number);
+  }
+
+  async window(title) {
+    return waitFor(() => this.windowsTitled(title)[0], { what: `a visible window titled ${title}` });
+  }
+
+  // {x, y, width, height} of the client area in device pixels.
+  geometry(id) {
+    const info = this.x('xwininfo', '-id', String(id));
+    const field = (name) => Number(info.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
+    return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
+  }
+
+  // xprop's text for the window's properties.
+  properties(id, ...names) {
+    return this.x('xprop', '-id', String(id), ...names);
+  }
+
+  inputShape(id) {
+    return JSON.parse(this.x(python, path.join(here, 'input_shape.py'), String(id)));
+  }
+
+  movePointer(x, y) {
+    this.x('xdotool', 'mousemove', String(x), String(y));
+  }
+
+  click(x, y) {
+    this.x('xdotool', 'mousemove', String(x), String(y), 'click', '1');
+  }
+
+  // A plain window at device pixels (x, y) that reports every click it gets.
+  async clickTarget(x, y, width, height) {
+    const target = this.helper(python, [path.join(here, 'click_target.py'), x, y, width, height].map(String), this.desktopEnv());
+    await waitFor(() => target.output().includes('ready'), { what: 'the click target' });
+    target.clicks = () => [...target.output().matchAll(/click (\d+) (\d+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
+    return target;
+  }
+
+  // Starts recording "notch_hovered" in the page: [{payload, at}] with `at` in epoch ms.
+  async recordNotchHovered(page = MAIN_PAGE) {
+    await this.evaluate(page, `(() => {
+      window.__notchHovered = [];
+      document.addEventListener('vellumbar:event', (e) => {
+        const message = JSON.parse(e.detail);
+        if (message.event === 'notch_hovered') window.__notchHovered.push({ payload: message.payload, at: performance.timeOrigin + performance.now() });
+      });
+      return true;
+    })()`);
+    const listened = await this.call(page, 'plugin:event|listen', { event: 'notch_hovered' });
+    if (!listened.ok) throw new Error(`cannot listen: ${listened.error}`);
+  }
+
+  notchHovered(page = MAIN_PAGE) {
+    return this.evaluateJson(page, 'window.__notchHovered');
+  }
+
+  // Waits until the page has received `count` "notch_hovered" events; returns them all.
+  async notchHoveredCount(count, page = MAIN_PAGE) {
+    return waitFor(async () => {
+      const seen = await this.notchHovered(page);
+      return seen.length >= count ? seen : undefined;
+    }, { what: `${count} notch_hovered events` });
+  }
+
+  trayMenu() {
+    return JSON.parse(execFileSync(python, [path.join(here, 'tray_host.py'), 'menu', this.trayState], { env: { ...process.env, ...this.desktopEnv() }, encoding: 'utf8' }));
+  }
+
+  trayClick(label) {
+    execFileSync(python, [path.join(here, 'tray_host.py'), 'click', this.trayState, label], { env: { ...process.env, ...this.desktopEnv() } });
+  }
+
+  async trayRegistered() {
+    await waitFor(() => fs.existsSync(this.trayState), { what: 'the tray icon to register' });
+  }
+}
+
+export { sleep, waitFor };

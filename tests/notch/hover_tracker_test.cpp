@@ -1,0 +1,174 @@
+// The tracker's cycles against a scripted pointer and a clock that moves only when
+// the tracker pauses, and `hide_notch` against the same flag.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fake/scripted_pointer.hpp"
+#include "src/hover_tracker.hpp"
+#include "src/notch_transitions.hpp"
+
+namespace vellumbar {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::DevicePoint;
+
+constexpr HoverZones zones{.centre = 756,
+                           .notch_width = 210,
+                           .notch_height = 37.2,
+                           .focused_width = 434,
+                           .focused_height = 126};
+
+// Device pixels at scale 2.
+constexpr DevicePoint on_notch{1512, 40};
+constexpr DevicePoint in_panel_only{1512, 200};
+constexpr DevicePoint below_panel{1512, 300};
+constexpr DevicePoint far_away{100, 1000};
+
+class Recorder {
+ public:
+  NotchOutputs outputs() {
+    return {.emit_notch_hovered = [this](bool hovered) { add(hovered ? "hovered" : "unhovered"); },
+            .set_clickable = [this](bool clickable) { add(clickable ? "clickable" : "click-through"); }};
+  }
+  std::vector<std::string> take() {
+    std::lock_guard guard(mutex_);
+    return std::exchange(seen_, {});
+  }
+
+ private:
+  void add(std::string what) {
+    std::lock_guard guard(mutex_);
+    seen_.push_back(std::move(what));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> seen_;
+};
+
+const std::vector<std::string> expanded{"hovered", "clickable"};
+const std::vector<std::string> collapsed{"unhovered", "click-through"};
+const std::vector<std::string> unchanged{};
+
+class Tracker : public ::testing::Test {
+ protected:
+  HoverTracker make(double scale = 2, HoverZones with_zones = zones) {
+    return HoverTracker(
+        with_zones, scale, pointer_, flag_, recorder_.outputs(), [this] { return now_; },
+        [this] {
+          if (during_pause_) during_pause_();
+          now_ += hover_poll_interval;
+        });
+  }
+  // One cycle with the pointer at `at`; what the pages and the window saw.
+  std::vector<std::string> poll(HoverTracker& tracker, DevicePoint at) {
+    pointer_.then(at);
+    tracker.cycle();
+    return recorder_.take();
+  }
+
+  platform::fake::ScriptedPointer pointer_;
+  FifoLocked<bool> flag_{false};
+  Recorder recorder_;
+  std::chrono::steady_clock::time_point now_{};
+  std::function<void()> during_pause_;
+};
+
+TEST_F(Tracker, RestingOnTheNotchExpandsOnceAndThenDoesNothing) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  EXPECT_TRUE(*flag_.lock());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(poll(tracker, on_notch), unchanged);
+  EXPECT_EQ(pointer_.reads(), 21);  // one read per cycle
+}
+
+TEST_F(Tracker, BrushingPastCollapsesAtTheFirstPollOffTheNotch) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  EXPECT_EQ(poll(tracker, in_panel_only), collapsed);  // 100 ms after the expansion
+  EXPECT_FALSE(*flag_.lock());
+  EXPECT_EQ(poll(tracker, in_panel_only), unchanged);
+}
+
+TEST_F(Tracker, AfterRestingThePanelZoneKeepsItOpenUntilThePointerLeaves) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(poll(tracker, on_notch), unchanged);
+  EXPECT_EQ(poll(tracker, in_panel_only), unchanged);  // 800 ms after the expansion
+  EXPECT_EQ(poll(tracker, in_panel_only), unchanged);
+  EXPECT_EQ(poll(tracker, below_panel), collapsed);
+}
+
+TEST_F(Tracker, TheClockStartsWhenTheTrackerStarts) {
+  auto tracker = make();
+  now_ += 5s;
+  // Expanding resets it: the 800 ms count from the expansion, not from the start.
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  EXPECT_EQ(poll(tracker, in_panel_only), collapsed);
+}
+
+TEST_F(Tracker, PointerIsConvertedToPointsWithTheMonitorsScale) {
+  // (1513, 75) device pixels: (756, 37) points at scale 2, on the notch; at scale 1
+  // with the centre at 1512 it is 75 points down, off the notch.
+  auto at_two = make(2);
+  EXPECT_EQ(poll(at_two, {1513, 75}), expanded);
+
+  FifoLocked<bool> other_flag{false};
+  HoverZones at_one_zones = zones;
+  at_one_zones.centre = 1512;
+  HoverTracker at_one(
+      at_one_zones, 1, pointer_, other_flag, recorder_.outputs(), [this] { return now_; },
+      [] {});
+  EXPECT_EQ(poll(at_one, {1513, 75}), unchanged);
+  EXPECT_EQ(poll(at_one, {1513, 37}), expanded);
+}
+
+TEST_F(Tracker, AnUnreadablePointerChangesNothing) {
+  auto tracker = make();
+  pointer_.then_fail("X server gone");
+  tracker.cycle();
+  EXPECT_EQ(recorder_.take(), unchanged);
+  EXPECT_EQ(now_, std::chrono::steady_clock::time_point{} + hover_poll_interval);
+}
+
+TEST_F(Tracker, HideNotchWhileCollapsedStillTellsThePages) {
+  hide_notch_under(flag_, recorder_.outputs());
+  EXPECT_EQ(recorder_.take(), collapsed);
+  EXPECT_FALSE(*flag_.lock());
+}
+
+TEST_F(Tracker, HideNotchWhileHoveredCollapsesAndTheNextCycleExpandsAgain) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  hide_notch_under(flag_, recorder_.outputs());
+  EXPECT_EQ(recorder_.take(), collapsed);
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+}
+
+TEST_F(Tracker, AWaitingHideNotchGoesBeforeTheNextCycle) {
+  auto tracker = make();
+  std::jthread hide;
+  // During the first cycle's pause (the flag still held), a page asks to hide.
+  bool asked = false;
+  during_pause_ = [&] {
+    if (std::exchange(asked, true)) return;
+    hide = std::jthread([&] { hide_notch_under(flag_, recorder_.outputs()); });
+    while (flag_.mutex().holders_and_waiters() < 2) std::this_thread::yield();
+  };
+  pointer_.then(on_notch);
+  tracker.cycle();
+  // The second cycle queues behind hide_notch: it finds the notch collapsed and the
+  // pointer still on it, so it expands again.
+  pointer_.then(on_notch);
+  tracker.cycle();
+  hide.join();
+  EXPECT_EQ(recorder_.take(), (std::vector<std::string>{"hovered", "clickable", "unhovered",
+                                                         "click-through", "hovered", "clickable"}));
+}
+
+}  // namespace
+}  // namespace vellumbar
