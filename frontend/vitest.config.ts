@@ -5,6 +5,8 @@ export default mergeConfig(
   viteConfig,
   defineConfig({
     test: {
+      // valtio's hooks import "react": inline it so the alias to preact/compat applies in tests too.
+      server: { deps: { inline: ["valtio"] } },
       projects: [
         {
           extends: true,
