@@ -4,8 +4,9 @@ import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const source = resolve(here, "../../src/commands.json");
-const target = resolve(here, "../src/bridge/commands.gen.ts");
+// Paths may be given for trying the generator on another list: gen-commands.mjs [commands.json] [output.ts]
+const source = resolve(process.argv[2] ?? resolve(here, "../../src/commands.json"));
+const target = resolve(process.argv[3] ?? resolve(here, "../src/bridge/commands.gen.ts"));
 
 const replyTypes = { string: "string", null: "null", boolean: "boolean", Preferences: "Preferences", Music: "Music" };
 const argTypes = { string: "string", number: "number", boolean: "boolean" };

@@ -20,7 +20,9 @@ declare module "vitest" {
 export default async function setup(project: TestProject) {
   if (!existsSync(resolve(dist, "index.html"))) {
     console.log("browser tests: no built page in ../dist, building it");
-    execFileSync("npm", ["run", "build"], { cwd: frontend, stdio: "inherit" });
+    // vitest sets NODE_ENV=test, which would give a development build of the libraries
+    const env = { ...process.env, NODE_ENV: "production" };
+    execFileSync("npm", ["run", "build"], { cwd: frontend, stdio: "inherit", env });
   }
   const server = await serveBuiltPage(dist, PORT);
   project.provide("pageUrl", `http://127.0.0.1:${PORT}`);
