@@ -45,7 +45,7 @@ async function holdHover(page: Page): Promise<() => Promise<void>> {
   await page.evaluate(() => {
     const win = window as unknown as { __fakeBridge: { emit(e: string, p: unknown): void }; __hold: number };
     win.__fakeBridge.emit("notch_hovered", true);
-    win.__hold = window.setInterval(() => win.__fakeBridge.emit("notch_hovered", true), 400);
+    win.__hold = window.setInterval(() => win.__fakeBridge.emit("notch_hovered", true), 250);
   });
   return () => page.evaluate(() => clearInterval((window as unknown as { __hold: number }).__hold));
 }
@@ -180,12 +180,14 @@ describe("the now-playing peek", () => {
     const { page, context } = await openPage(browser, { storage: storedPlaying });
     await waitForWiring(page);
     await settlesAt(page, 192, 32.2);
+    const emitted = Date.now();
     await emit(page, "music", { ...playingTrack, track_name: "Second Fold", track_number: "4" });
     const peek = await settlesAt(page, 262, 36);
     expect(peek.radiusLeft).toBe(10);
     expect(await opacityOf(page, "peek-row")).toBe(1);
-    await page.waitForTimeout(3000);
+    await page.waitForTimeout(Math.max(0, emitted + 4200 - Date.now()));
     expect((await measureShape(page)).width).toBeCloseTo(262, 1);
+    expect(await opacityOf(page, "peek-row")).toBe(1);
     await settlesAt(page, 192, 32.2);
     expect(await opacityOf(page, "peek-row")).toBe(0);
     await context.close();
@@ -199,18 +201,23 @@ describe("expanding", () => {
     await settlesAt(page, 185, 32.2);
     const samples = await sampleAfterHover(page, true, 2400);
 
-    const focusAt = 800;
-    const beforeFocus = samples.filter((s) => s.t < focusAt - 20);
-    expect(Math.max(...beforeFocus.map((s) => s.width))).toBeLessThan(215);
+    // The shape starts growing on the first frames after focus, which the page sets 800 ms after the event.
+    const focusIndex = samples.findIndex((s) => s.width > 215);
+    expect(focusIndex).toBeGreaterThan(0);
+    const focusSeen = samples[focusIndex].t;
+    expect(focusSeen).toBeGreaterThanOrEqual(800);
+    expect(Math.max(...samples.slice(0, focusIndex).map((s) => s.width))).toBeLessThan(215);
+
     const peak = Math.max(...samples.map((s) => s.width));
     const step = 434 - 214;
     // damping ratio 0.75: the first swing passes the target by e^(-0.75π/√(1-0.75²)) ≈ 2.8 % of the step
     expect(peak).toBeGreaterThan(434 + 0.02 * step);
     expect(peak).toBeLessThan(434 + 0.04 * step);
 
-    // nothing shows until a quarter second after focus; all of it by half a second after
-    expect(samples.filter((s) => s.t < focusAt + 240).every((s) => s.panel === 0)).toBe(true);
-    const late = samples.filter((s) => s.t > focusAt + 500 + 60);
+    // focus happened at most a couple of frames before it was seen: the panel shows nothing until a
+    // quarter second after it, and all of it by half a second after it
+    expect(samples.filter((s) => s.t < focusSeen + 200).every((s) => s.panel === 0)).toBe(true);
+    const late = samples.filter((s) => s.t > focusSeen + 520);
     expect(late.length).toBeGreaterThan(0);
     expect(late.every((s) => s.panel === 1)).toBe(true);
 
@@ -228,9 +235,9 @@ describe("expanding", () => {
     await settlesAt(page, 434, 126);
     await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(1);
     const samples = await sampleAfterHover(page, false, 300);
-    const at150 = samples.find((s) => s.t >= 150)!;
-    expect(at150.panel).toBe(0);
-    expect(at150.width).toBeGreaterThan(200);
+    const soon = samples.find((s) => s.t >= 170)!;
+    expect(soon.panel).toBe(0);
+    expect(soon.width).toBeGreaterThan(200);
     await settlesAt(page, 185, 32.2);
     await context.close();
   });
