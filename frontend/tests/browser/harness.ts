@@ -1,0 +1,147 @@
+import { existsSync, mkdirSync } from "node:fs";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { inject } from "vitest";
+import { installFakeBridge, type FakeBridgeOptions } from "../../src/dev/fakeBridge";
+
+const CHROMIUM = "/usr/bin/chromium";
+
+export const artifacts = resolve(dirname(fileURLToPath(import.meta.url)), "../../../test-artifacts/frontend");
+
+/** Debian's Chromium, never a downloaded browser. Each launch gets a fresh temporary profile. */
+export async function launchChromium(): Promise<Browser> {
+  if (!existsSync(CHROMIUM)) {
+    throw new Error(`${CHROMIUM} is missing: run scripts/install-deps.sh (as root) to install Debian's chromium`);
+  }
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}
+
+export interface OpenOptions {
+  path?: string;
+  bridge?: FakeBridgeOptions;
+  /** Local storage as another run of the program left it. */
+  storage?: Record<string, string>;
+  colorScheme?: "light" | "dark";
+}
+
+export interface OpenPage {
+  page: Page;
+  context: BrowserContext;
+  errors: Error[];
+}
+
+/** The built page in a window of the notch window's size, with the fake shell answering the bridge. */
+export async function openPage(browser: Browser, options: OpenOptions = {}): Promise<OpenPage> {
+  const context = await browser.newContext({
+    viewport: { width: 520, height: 146 },
+    deviceScaleFactor: 2,
+    colorScheme: options.colorScheme ?? "light",
+  });
+  const page = await context.newPage();
+  const errors: Error[] = [];
+  page.on("pageerror", (error) => errors.push(error));
+  await page.addInitScript(installFakeBridge, options.bridge ?? {});
+  await page.addInitScript(() => {
+    // Counts camera requests; the page must not make any unless the user opens the mirror.
+    const win = window as unknown as { __cameraRequests: number };
+    win.__cameraRequests = 0;
+    const devices = navigator.mediaDevices;
+    if (devices) {
+      devices.getUserMedia = () => {
+        win.__cameraRequests++;
+        return Promise.reject(new DOMException("no camera in tests", "NotFoundError"));
+      };
+    }
+  });
+  if (options.storage) {
+    await page.addInitScript((entries: Record<string, string>) => {
+      for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+    }, options.storage);
+  }
+  await page.goto(inject("pageUrl") + (options.path ?? "/"));
+  return { page, context, errors };
+}
+
+/** Waits until the page's start wiring has subscribed to both events. */
+export async function waitForWiring(page: Page): Promise<void> {
+  await page.waitForFunction(() => {
+    const bridge = (window as unknown as { __fakeBridge?: { subscribed: string[] } }).__fakeBridge;
+    return !!bridge && bridge.subscribed.includes("music");
+  });
+}
+
+export function emit(page: Page, event: string, payload: unknown): Promise<void> {
+  return page.evaluate(
+    ([name, value]) => (window as unknown as { __fakeBridge: { emit(e: string, p: unknown): void } }).__fakeBridge.emit(name as string, value),
+    [event, payload] as const,
+  );
+}
+
+export interface ShapeBox {
+  width: number;
+  height: number;
+  left: number;
+  top: number;
+  radiusLeft: number;
+  radiusRight: number;
+  radiusTop: number;
+}
+
+export function measureShape(page: Page): Promise<ShapeBox> {
+  return page.evaluate(() => {
+    const shape = document.querySelector<HTMLElement>('[data-testid="notch-shape"]')!;
+    const box = shape.getBoundingClientRect();
+    const style = getComputedStyle(shape);
+    return {
+      width: box.width,
+      height: box.height,
+      left: box.left,
+      top: box.top,
+      radiusLeft: parseFloat(style.borderBottomLeftRadius),
+      radiusRight: parseFloat(style.borderBottomRightRadius),
+      radiusTop: parseFloat(style.borderTopLeftRadius) + parseFloat(style.borderTopRightRadius),
+    };
+  });
+}
+
+/** Computed opacity of the element with the given test id. */
+export function opacityOf(page: Page, testId: string): Promise<number> {
+  return page.evaluate(
+    (id) => parseFloat(getComputedStyle(document.querySelector(`[data-testid="${id}"]`)!).opacity),
+    testId,
+  );
+}
+
+export function calls(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    (window as unknown as { __fakeBridge: { calls: { cmd: string }[] } }).__fakeBridge.calls.map((call) => call.cmd),
+  );
+}
+
+export async function screenshot(page: Page, name: string): Promise<void> {
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: resolve(artifacts, `${name}.png`) });
+}
+
+export const playingTrack = {
+  track_name: "Paper Planes",
+  album_name: "Vellum Sessions",
+  artist_name: "The Folds",
+  artwork_url: "",
+  track_number: "3",
+  player_state: "playing",
+};

@@ -1,0 +1,16 @@
+import { vi } from "vitest";
+
+/** A fresh page start: the modules load again, so the stores are created from local storage as it is now. */
+export async function loadPage() {
+  vi.resetModules();
+  const stores = await import("../../src/stores/stores");
+  const events = await import("../../src/stores/events");
+  const settings = await import("../../src/stores/settings");
+  const peek = await import("../../src/notch/peek");
+  const valtio = await import("valtio/vanilla");
+  return { ...stores, ...events, ...settings, ...peek, subscribe: valtio.subscribe };
+}
+
+export function storageChange(key: string | null, newValue: string | null): StorageEvent {
+  return { key, newValue, storageArea: null } as unknown as StorageEvent;
+}
