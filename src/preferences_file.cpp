@@ -233,6 +233,9 @@ Preferences load_preferences() {
 
 platform::Result<void> write_preferences_file(const std::filesystem::path& folder, const Preferences& preferences) {
   struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    if (auto prepared = platform::prepare_app_data_location(folder); !prepared) return prepared;
+  }
   if (::stat(folder.c_str(), &status) != 0 && ::mkdir(folder.c_str(), 0777) != 0) {
     return platform::fail("cannot create the folder " + folder.string() + ": " + describe_errno(errno));
   }

@@ -2,10 +2,12 @@
 #include "platform/app_data.hpp"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,22 @@ std::optional<std::filesystem::path> app_data_dir(std::string_view folder_name) 
   if (!home) home = home_from_user_database();
   if (!home) return std::nullopt;
   return std::filesystem::path(*home) / ".config" / folder_name;
+}
+
+Result<void> prepare_app_data_location(const std::filesystem::path& folder) {
+  const std::filesystem::path location = folder.parent_path();
+  if (location.empty()) return {};
+  // Each missing level is created on its own, so every new folder gets the private mode.
+  std::filesystem::path partial;
+  for (const auto& part : location) {
+    partial /= part;
+    struct stat status {};
+    if (::stat(partial.c_str(), &status) == 0) continue;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      return fail("cannot create the folder " + partial.string() + ": " + std::strerror(errno));
+    }
+  }
+  return {};
 }
 
 }  // namespace platform

@@ -306,13 +306,26 @@ TEST_F(PreferencesTest, FailedSaveWhenTheFileIsAFolder) {
   EXPECT_EQ(names, std::vector<std::string>{"preferences.json"}) << "the temporary file is removed";
 }
 
-TEST_F(PreferencesTest, MissingParentFolderIsNotCreated) {
-  ScopedEnv config("XDG_CONFIG_HOME", (home_.path() / "absent").string());
+TEST_F(PreferencesTest, AMissingConfigurationFolderIsCreatedPrivately) {
+  const fs::path config_home = home_.path() / "fresh" / ".config";
+  ScopedEnv config("XDG_CONFIG_HOME", config_home.string());
+  set_music_app("spotify");
+  EXPECT_EQ(read_file(config_home / "com.vellumbar.Amber-Lagoon" / "preferences.json"), spotify_false);
+  for (const fs::path& created : {home_.path() / "fresh", config_home}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(created.c_str(), &status), 0) << created;
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << created;
+  }
+}
+
+TEST_F(PreferencesTest, AConfigurationFolderThatCannotBeMadeFailsTheSaveOnly) {
+  write_file(home_.path() / "a-file", "not a folder");
+  ScopedEnv config("XDG_CONFIG_HOME", (home_.path() / "a-file" / "config").string());
   ::testing::internal::CaptureStderr();
   set_music_app("spotify");
   const std::string stderr_text = ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(fs::exists(home_.path() / "absent"));
-  EXPECT_NE(stderr_text.find("No such file or directory"), std::string::npos) << stderr_text;
+  EXPECT_TRUE(stderr_text.starts_with("Failed to save the preferences to ")) << stderr_text;
+  EXPECT_NE(stderr_text.find("Not a directory"), std::string::npos) << stderr_text;
   EXPECT_EQ(get_preferences().music_app, MusicApp::SPOTIFY);
 }
 
