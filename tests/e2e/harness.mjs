@@ -17,7 +17,7 @@
 // Each test uses its own display number and inspector port so tests can run in parallel.
 // Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
 // which paints the desktop behind windows mid-grey), trayWatcher (a StatusNotifierWatcher
-// on the private bus, see trayItems()), notifications (dunst on the private bus), env (extra variables for
+// on the private bus, see trayItems(), trayMenu(), trayClick()), notifications (dunst on the private bus), env (extra variables for
 // the program), program (defaults to build/vellumbar), home (a HOME to reuse).
 // Everything lives in one temporary folder, removed by stop() unless KEEP_E2E_TMP is set.
 import { spawn, execFileSync } from 'node:child_process';
@@ -28,6 +28,8 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
+const python = '/usr/bin/python3';  // Debian's, which has python3-gi
+const trayHost = path.join(here, 'tray_host.py');
 export const defaultProgram = process.env.VELLUMBAR_BINARY ?? path.join(repoRoot, 'build', 'vellumbar');
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -169,8 +171,8 @@ ${body}
       this.helper('xcompmgr', ['-d', this.displayName], desktop);
     }
     if (this.options.trayWatcher) {
-      // A stand-in for the desktop's tray host, on the private bus (status_watcher.py).
-      this.watcher = this.helper('/usr/bin/python3', [path.join(here, 'status_watcher.py')], desktop);
+      // A stand-in for the desktop's tray host, on the private bus (tray_host.py).
+      this.watcher = this.helper(python, [trayHost, 'watch'], desktop);
       await waitFor(() => this.watcher.output().includes('watcher ready'), { timeout: 10000, what: 'the tray watcher' });
     }
     if (this.options.notifications) {
@@ -203,6 +205,24 @@ ${body}
   trayItems() {
     if (!this.watcher) return [];
     return [...this.watcher.output().matchAll(/^item (\S+) (\S+)$/gm)].map(([, name, objectPath]) => ({ name, path: objectPath }));
+  }
+
+  // The labels of the first tray item's menu, mnemonics removed (needs `trayWatcher`).
+  trayMenu() {
+    return JSON.parse(this.trayHost('menu'));
+  }
+
+  // Chooses the entry `label` of the first tray item's menu, as a click on it does.
+  trayClick(label) {
+    this.trayHost('click', label);
+  }
+
+  trayHost(command, ...args) {
+    const [item] = this.trayItems();
+    if (!item) throw new Error('no tray item has registered');
+    return execFileSync(python, [trayHost, command, item.name, item.path, ...args], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress }, encoding: 'utf8',
+    });
   }
 
   // Runs gdbus on the session's private bus and returns its output, e.g.

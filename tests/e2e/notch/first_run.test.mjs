@@ -1,29 +1,16 @@
 // A first run at scale 1 (no preferences file): the setup window, the overlay still
 // centred, and hover tracking that waits for the recorded permission.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep, waitFor } from './notch_session.mjs';
+import { overlaySession, MAIN_PAGE, SETUP_PAGE, sleep, waitFor } from './notch_session.mjs';
 
-const session = new NotchSession({ display: 31, inspectorPort: 9431, screen: '3024x1964x24' });
+const session = overlaySession({ display: 31, inspectorPort: 9431, screen: '3024x1964x24' });
 // At scale 1 the centre is 1512 points = pixels: the notch zone is x 1407…1617, y ≤ 37.
 const ON_NOTCH = [1512, 20];
-let overlay;
-
-before(async () => {
-  await session.start();
-  overlay = await session.window('vellumbar');
-  await session.target(MAIN_PAGE);
-  await session.recordNotchHovered();
-});
-
-after(() => session.stop());
 
 test('at scale 1 the overlay is 520 × 146 pixels, centred at the top edge (x 1252)', async () => {
-  await waitFor(() => {
-    const g = session.geometry(overlay);
-    return g.x === 1252 && g.y === 0 && g.width === 520 && g.height === 146;
-  }, { timeout: 5000, what: `the overlay's placement (${JSON.stringify(session.geometry(overlay))})` });
+  await session.overlayPlacedAt({ x: 1252, y: 0, width: 520, height: 146 });
 });
 
 test('a first run opens the "Setup" window, 270 × 300, centred on the screen', async () => {
@@ -50,7 +37,7 @@ test('hovering does nothing until the permission is recorded, then tracking star
   const [first] = await session.notchHoveredCount(1);
   assert.equal(first.payload, true);
   assert.ok(first.at - recordedAt < 2000, `tracking started ${first.at - recordedAt} ms after the permission`);
-  await waitFor(() => session.inputShape(overlay).length > 0, { timeout: 5000, what: 'the overlay to take clicks' });
+  await waitFor(() => session.inputShape(session.overlay).length > 0, { timeout: 5000, what: 'the overlay to take clicks' });
 });
 
 test('closing "Setup" once the permission is recorded leaves the program running', async () => {

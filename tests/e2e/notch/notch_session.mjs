@@ -1,9 +1,10 @@
 // A harness session with what the notch overlay needs around it: a window manager
 // (openbox, so stacking, desktops and focus are real), a status-area host on the
 // private bus, and probes for the overlay's X11 state.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { before, after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { Session, sleep, waitFor } from '../harness.mjs';
 
@@ -14,11 +15,37 @@ export const SETUP_PAGE = 'vellumbar://localhost/setup';
 
 export class NotchSession extends Session {
   // options.permission: write a preferences file with the permission recorded.
+  // options.model: what the fake `sysctl hw.model` names ("Mac15,3", a 254-ppi notch of
+  // 210 × 37.2 points); null leaves the system's own sysctl, which knows no Mac model.
+  // E2E_DISPLAY and E2E_PORT move a run off the display and port its file chose.
   constructor(options) {
-    super(options);
-    this.fake('sysctl', 'echo "hw.model: Mac15,3"');  // a 254-ppi notch: 210 × 37.2 points
-    this.trayState = path.join(this.tmp, 'tray.json');
+    super({
+      ...options,
+      display: Number(process.env.E2E_DISPLAY ?? options.display),
+      inspectorPort: Number(process.env.E2E_PORT ?? options.inspectorPort),
+      trayWatcher: true,
+    });
+    const model = options.model === undefined ? 'Mac15,3' : options.model;
+    if (model !== null) this.fake('sysctl', `echo "hw.model: ${model}"`);
     if (options.permission) this.recordPermission();
+  }
+
+  // Starts the program and waits for the overlay window and its page; records the
+  // page's "notch_hovered" events from then on. Returns the overlay's window id.
+  async startOverlay() {
+    await this.start();
+    this.overlay = await this.window('vellumbar');
+    await this.target(MAIN_PAGE);
+    await this.recordNotchHovered();
+    return this.overlay;
+  }
+
+  // Waits until the overlay's client area is at {x, y, width, height} device pixels.
+  async overlayPlacedAt(expected) {
+    await waitFor(() => {
+      const g = this.geometry(this.overlay);
+      return g.x === expected.x && g.y === expected.y && g.width === expected.width && g.height === expected.height;
+    }, { timeout: 5000, what: `the overlay's placement ${JSON.stringify(expected)} (${JSON.stringify(this.geometry(this.overlay))})` });
   }
 
   get preferencesFile() {
@@ -34,7 +61,7 @@ export class NotchSession extends Session {
     return { DISPLAY: this.displayName, DBUS_SESSION_BUS_ADDRESS: this.busAddress, HOME: this.home };
   }
 
-  // The harness starts the bus right before the program: the desktop comes in between.
+  // The harness starts the bus right before the program: the window manager comes in between.
   async startBus() {
     await super.startBus();
     // Xvfb resets when its last client leaves, and a client that connects during the
@@ -49,8 +76,6 @@ export class NotchSession extends Session {
       }
       return this.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
     }, { timeout: 20000, what: 'the window manager' });
-    const host = this.helper(python, [path.join(here, 'tray_host.py'), 'watch', this.trayState], this.desktopEnv());
-    await waitFor(() => host.output().includes('ready'), { timeout: 10000, what: 'the tray host' });
   }
 
   // Runs an X client on this display and returns its standard output.
@@ -130,17 +155,18 @@ export class NotchSession extends Session {
     }, { what: `${count} notch_hovered events` });
   }
 
-  trayMenu() {
-    return JSON.parse(execFileSync(python, [path.join(here, 'tray_host.py'), 'menu', this.trayState], { env: { ...process.env, ...this.desktopEnv() }, encoding: 'utf8' }));
-  }
-
-  trayClick(label) {
-    execFileSync(python, [path.join(here, 'tray_host.py'), 'click', this.trayState, label], { env: { ...process.env, ...this.desktopEnv() } });
-  }
-
   async trayRegistered() {
-    await waitFor(() => fs.existsSync(this.trayState), { what: 'the tray icon to register' });
+    await waitFor(() => this.trayItems().length > 0, { what: 'the tray icon to register' });
   }
+}
+
+// A session for the whole test file: before its tests it starts the program with the
+// overlay ready (startOverlay), after them it ends everything.
+export function overlaySession(options) {
+  const session = new NotchSession(options);
+  before(() => session.startOverlay());
+  after(() => session.stop());
+  return session;
 }
 
 export { sleep, waitFor };

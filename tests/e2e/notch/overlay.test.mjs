@@ -1,12 +1,11 @@
 // The notch overlay of the real build/vellumbar on a 3024-pixel-wide screen at scale 2,
 // with the accessibility permission recorded: placement, window state, click-through,
 // hovering, hide_notch and the tray menu.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { NotchSession, MAIN_PAGE, waitFor } from './notch_session.mjs';
+import { overlaySession, MAIN_PAGE, waitFor } from './notch_session.mjs';
 
-const session = new NotchSession({ display: 30, inspectorPort: 9430, screen: '3024x1964x24', gdkScale: 2, permission: true });
-let overlay;
+const session = overlaySession({ display: 30, inspectorPort: 9430, screen: '3024x1964x24', gdkScale: 2, permission: true });
 
 // At scale 2 the notch zone is x 651…861 points (1302…1722 device pixels) and y up to
 // 37 points (75 device pixels); the panel zone 539…973 by up to 126 points.
@@ -15,26 +14,14 @@ const IN_PANEL_ONLY = [1512, 200];
 const BELOW_PANEL = [1512, 600];
 const OVERLAY_NOT_NOTCH = [1250, 250];  // inside the overlay's 992…2032 × 0…292, off the notch
 
-before(async () => {
-  await session.start();
-  overlay = await session.window('vellumbar');
-  await session.target(MAIN_PAGE);
-  await session.recordNotchHovered();
-});
-
-after(() => session.stop());
-
 test('the overlay sits centred at the top edge: x 992, y 0, 520 × 146 points', async () => {
-  await waitFor(() => {
-    const g = session.geometry(overlay);
-    return g.x === 992 && g.y === 0 && g.width === 1040 && g.height === 292;
-  }, { timeout: 5000, what: `the overlay's placement (${JSON.stringify(session.geometry(overlay))})` });
+  await session.overlayPlacedAt({ x: 992, y: 0, width: 1040, height: 292 });
   const size = await session.call(MAIN_PAGE, 'plugin:window|inner_size');
   assert.deepEqual(size.value, { width: 1040, height: 292 });
 });
 
 test('the overlay is on every desktop, above others, out of task bars and pagers, and takes no focus', () => {
-  const props = session.properties(overlay, '_NET_WM_STATE', '_NET_WM_DESKTOP', '_NET_WM_WINDOW_TYPE', 'WM_HINTS', '_GTK_FRAME_EXTENTS');
+  const props = session.properties(session.overlay, '_NET_WM_STATE', '_NET_WM_DESKTOP', '_NET_WM_WINDOW_TYPE', 'WM_HINTS', '_GTK_FRAME_EXTENTS');
   assert.match(props, /_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_ABOVE/);
   assert.match(props, /_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_TASKBAR/);
   assert.match(props, /_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_PAGER/);
@@ -45,7 +32,7 @@ test('the overlay is on every desktop, above others, out of task bars and pagers
   assert.match(props, /_GTK_FRAME_EXTENTS:\s+not found/);
   // No task-bar entry: pagers and task bars list the windows without skip states.
   const clients = session.x('xprop', '-root', '_NET_CLIENT_LIST');
-  assert.ok(clients.includes(`0x${overlay.toString(16)}`), 'the window manager manages the overlay');
+  assert.ok(clients.includes(`0x${session.overlay.toString(16)}`), 'the window manager manages the overlay');
 });
 
 test('no setup window opens when the permission is recorded', async () => {
@@ -55,13 +42,13 @@ test('no setup window opens when the permission is recorded', async () => {
 });
 
 test('before any hovering, a click on the overlay reaches the window below it', async () => {
-  assert.deepEqual(session.inputShape(overlay), []);
+  assert.deepEqual(session.inputShape(session.overlay), []);
   const below = await session.clickTarget(1000, 0, 600, 292);
   // The overlay stays above the window opened after it (the list runs bottom to top).
   const [targetWindow] = session.windowsTitled('click target');
   const stacking = session.x('xprop', '-root', '_NET_CLIENT_LIST_STACKING');
   const order = [...stacking.matchAll(/0x[0-9a-f]+/g)].map((m) => Number(m[0]));
-  assert.ok(order.indexOf(overlay) > order.indexOf(targetWindow), `overlay above the click target in ${stacking}`);
+  assert.ok(order.indexOf(session.overlay) > order.indexOf(targetWindow), `overlay above the click target in ${stacking}`);
   session.click(...OVERLAY_NOT_NOTCH);
   await waitFor(() => below.clicks().length > 0, { timeout: 5000, what: 'the click below the overlay' });
   assert.deepEqual(below.clicks(), [OVERLAY_NOT_NOTCH]);
@@ -73,8 +60,8 @@ test('resting on the notch expands it; leaving the panel zone collapses it', asy
   session.movePointer(...ON_NOTCH);
   let seen = await session.notchHoveredCount(before + 1);
   assert.equal(seen[before].payload, true);
-  await waitFor(() => session.inputShape(overlay).length > 0, { timeout: 5000, what: 'the overlay to take clicks' });
-  assert.deepEqual(session.inputShape(overlay), [[0, 0, 1040, 292]]);
+  await waitFor(() => session.inputShape(session.overlay).length > 0, { timeout: 5000, what: 'the overlay to take clicks' });
+  assert.deepEqual(session.inputShape(session.overlay), [[0, 0, 1040, 292]]);
 
   // Past 800 ms the whole panel zone keeps it open.
   await new Promise((r) => setTimeout(r, 1000));
@@ -85,7 +72,7 @@ test('resting on the notch expands it; leaving the panel zone collapses it', asy
   session.movePointer(...BELOW_PANEL);
   seen = await session.notchHoveredCount(before + 2);
   assert.equal(seen[before + 1].payload, false);
-  await waitFor(() => session.inputShape(overlay).length === 0, { timeout: 5000, what: 'click-through again' });
+  await waitFor(() => session.inputShape(session.overlay).length === 0, { timeout: 5000, what: 'click-through again' });
 });
 
 test('brushing past the notch collapses it at once, even inside the panel zone', async () => {
@@ -119,7 +106,7 @@ test('hide_notch while collapsed still sends false', async () => {
   assert.deepEqual({ ok: reply.ok, value: reply.value }, { ok: true, value: null });
   const seen = await session.notchHoveredCount(before + 1);
   assert.equal(seen[before].payload, false);
-  assert.deepEqual(session.inputShape(overlay), []);
+  assert.deepEqual(session.inputShape(session.overlay), []);
 });
 
 test('the tray menu offers Settings and Quit; Settings opens one settings window', async () => {
