@@ -15,7 +15,7 @@ packages=(
   xvfb xauth dbus-x11 dbus-daemon dbus-bin xcompmgr x11-xserver-utils at-spi2-core
   # end-to-end tests
   xdotool x11-utils imagemagick dunst python3 python3-gi gir1.2-gtk-3.0
-  openbox wmctrl
+  openbox wmctrl hsetroot
   chromium
 )
 
