@@ -5,47 +5,15 @@
 //   IDLE_SECONDS=60 HOVER_TRIALS=20 (defaults) change the measuring window and trials.
 //
 // Runs build/vellumbar (or VELLUMBAR_BINARY) under Xvfb at scale 2 on a 3024-pixel-wide
-// screen with openbox and the permission recorded, on display :33 / inspector port 9433.
-import fs from 'node:fs';
+// screen with openbox and the permission recorded, on display :33 / inspector port 9433
+// (or E2E_DISPLAY and E2E_PORT).
 import { execFileSync } from 'node:child_process';
 import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
+import { processTree } from './process_tree.mjs';
 
 const idleSeconds = Number(process.env.IDLE_SECONDS ?? 60);
 const hoverTrials = Number(process.env.HOVER_TRIALS ?? 20);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
-
-// {pid: {name, ppid, cpuTicks}} for every process, from /proc/<pid>/stat.
-function processTable() {
-  const table = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;  // ended meanwhile
-    }
-    const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    // After the name: state ppid … utime is field 14 and stime field 15 of the whole line.
-    table.set(Number(entry), { name, ppid: Number(fields[1]), cpuTicks: Number(fields[11]) + Number(fields[12]) });
-  }
-  return table;
-}
-
-// The program and every process below it (the web and network processes included).
-function tree(root) {
-  const table = processTable();
-  const members = new Map();
-  const visit = (pid) => {
-    const info = table.get(pid);
-    if (!info) return;
-    members.set(pid, info);
-    for (const [child, childInfo] of table) if (childInfo.ppid === pid) visit(child);
-  };
-  visit(root);
-  return members;
-}
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 
@@ -59,9 +27,9 @@ try {
   await sleep(5000);  // start-up work settles
 
   // Idle: the notch collapsed, the pointer still, no music.
-  const before = tree(session.program.pid);
+  const before = processTree(session.program.pid);
   await sleep(idleSeconds * 1000);
-  const after = tree(session.program.pid);
+  const after = processTree(session.program.pid);
   const perMinute = (ticks) => ((ticks / ticksPerSecond) * 1000 * 60) / idleSeconds;
   const byName = new Map();
   let total = 0;

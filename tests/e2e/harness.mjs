@@ -349,20 +349,26 @@ ${body}
     return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: this.displayName }, encoding: 'utf8' }).trim();
   }
 
-  // Ends the program (if it still runs) and everything else the session started.
-  async stop() {
+  // Closes the connections to the pages' inspectors (the program keeps running).
+  disconnect() {
     for (const { ws } of this.sockets.values()) ws.close();
     this.sockets.clear();
+  }
+
+  // Ends the program (if it still runs) and everything else the session started.
+  async stop() {
+    this.disconnect();
     if (this.program && !this.exit) {
       this.program.kill('SIGTERM');
       await Promise.race([this.exited, sleep(3000)]);
       if (!this.exit) this.program.kill('SIGKILL');
       await Promise.race([this.exited, sleep(2000)]);
     }
-    for (const child of this.children.reverse()) {
-      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
-    }
-    await sleep(100);
+    const running = (child) => child.exitCode === null && child.signalCode === null;
+    for (const child of this.children.reverse()) if (running(child)) child.kill('SIGTERM');
+    // The display number and the files are free for the next session only once they have ended.
+    await waitFor(() => !this.children.some(running), { timeout: 5000, interval: 50, what: 'the helpers to end' })
+      .catch(() => this.children.filter(running).forEach((child) => child.kill('SIGKILL')));
     if (this.busPid && processAlive(this.busPid)) process.kill(this.busPid, 'SIGTERM');
     if (!process.env.KEEP_E2E_TMP) fs.rmSync(this.tmp, { recursive: true, force: true });
   }

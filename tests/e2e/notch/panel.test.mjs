@@ -63,11 +63,8 @@ for (const { name, model, resting, file } of cases) {
       session.movePointer(...OUTSIDE_PANEL);
     });
 
-    after(async () => {
-      await session.stop();
-      // The next case takes the same display number.
-      if (session.xvfb) await waitFor(() => session.xvfb.exitCode !== null || session.xvfb.signalCode !== null, { timeout: 5000, what: 'Xvfb to end' });
-    });
+    // The next case takes the same display number: stop() waits for Xvfb to end.
+    after(() => session.stop());
 
     test(`at rest the shape is ${resting.width} × ${resting.height}, black over a see-through window`, async () => {
       await settlesAt(resting);

@@ -1,0 +1,178 @@
+// Benchmark: the memory of the whole program with its three windows open ("main" at "/",
+// the settings window at "/settings", "setup" at "/setup"), against Debian's Chromium
+// showing the same three pages as --app windows of one browser. The budget: the program
+// at most half of Chromium's figure.
+//
+//   node --experimental-websocket bench/memory.mjs
+//   SETTLE_SECONDS=20 (default): the wait after the last window opened; five samples a
+//   second apart follow, and the median is printed.
+//
+// Memory is the PSS (/proc/<pid>/smaps_rollup) summed over the whole process tree: the
+// program with its WebKit web and network processes; Chromium's browser with its zygotes,
+// renderers, GPU and utility processes. Both run in turn on the same 1920 × 1080 Xvfb
+// screen at scale 1 with openbox, each window at the program's size for it, on display
+// :19 (BENCH_DISPLAY); the program's inspector listens on port 9419 (BENCH_PORT), the
+// server of dist/ for Chromium on 9420 (BENCH_HTTP_PORT). Prints figures; asserts nothing.
+// Run it alone: another program that maps the same libraries (a second WebKit program, a
+// second Chromium) takes its share of their pages and lowers the figures.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { repoRoot, waitFor } from '../tests/e2e/harness.mjs';
+import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
+import { processTable, processTree, pss } from './process_tree.mjs';
+
+const display = Number(process.env.BENCH_DISPLAY ?? 19);
+const inspectorPort = Number(process.env.BENCH_PORT ?? 9419);
+const httpPort = Number(process.env.BENCH_HTTP_PORT ?? 9420);
+const settleSeconds = Number(process.env.SETTLE_SECONDS ?? 20);
+const samples = 5;
+const screen = '1920x1080x24';
+const dist = path.join(repoRoot, 'dist');
+
+// The program's windows, with the sizes the program gives them (logical = device pixels at scale 1).
+const windows = [
+  { route: '/', width: 520, height: 146 },
+  { route: '/settings', width: 500, height: 330 },
+  { route: '/setup', width: 270, height: 300 },
+];
+
+const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function commandLine(pid) {
+  try {
+    // Chromium rewrites its children's command lines into one space-separated text.
+    return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+  } catch {
+    return [];  // ended meanwhile
+  }
+}
+
+// What a process is: its program's name, and for Chromium's children the --type they run as.
+function role(pid, name) {
+  const args = commandLine(pid);
+  const program = path.basename(args[0] ?? '') || name;
+  const type = args.find((a) => a.startsWith('--type='))?.slice(7);
+  const subType = args.find((a) => a.startsWith('--utility-sub-type='))?.slice(19);
+  return type ? `${program} ${type}${subType ? ` (${subType})` : ''}` : program;
+}
+
+// The tree below `root`, plus the processes that left it but name `marker` in their
+// command line (Chromium's crash handlers are started so that their parent exits at once).
+function members(root, marker) {
+  const tree = processTree(root);
+  if (marker) {
+    for (const [pid, info] of processTable()) {
+      if (!tree.has(pid) && commandLine(pid).some((arg) => arg.includes(marker))) tree.set(pid, info);
+    }
+  }
+  return tree;
+}
+
+// Waits, then samples the PSS of the tree (see members()): {total, anon, file, processes,
+// byRole} of the median sample, in KiB.
+async function settledMemory(root, marker) {
+  await sleep(settleSeconds * 1000);
+  const taken = [];
+  for (let i = 0; i < samples; i++) {
+    const byRole = new Map();
+    const sum = { total: 0, anon: 0, file: 0 };
+    const tree = members(root, marker);
+    for (const [pid, { name }] of tree) {
+      const { total, anon, file } = pss(pid);
+      sum.total += total;
+      sum.anon += anon;
+      sum.file += file;
+      const key = role(pid, name);
+      const entry = byRole.get(key) ?? { count: 0, kib: 0 };
+      byRole.set(key, { count: entry.count + 1, kib: entry.kib + total });
+    }
+    taken.push({ ...sum, processes: tree.size, byRole });
+    if (i < samples - 1) await sleep(1000);
+  }
+  const middle = median(taken.map((t) => t.total));
+  return taken.find((t) => t.total === middle);
+}
+
+function report(title, memory) {
+  console.log(`${title}: ${mib(memory.total)} in ${memory.processes} processes ` +
+    `(anonymous ${mib(memory.anon)}, file-backed ${mib(memory.file)})`);
+  for (const [key, { count, kib }] of [...memory.byRole].sort((a, b) => b[1].kib - a[1].kib)) {
+    console.log(`  ${`${key}${count > 1 ? ` ×${count}` : ''}`.padEnd(52)} ${mib(kib).padStart(10)}`);
+  }
+}
+
+// The program on a first run, which opens "setup"; the page opens the settings window.
+async function measureProgram() {
+  const session = new NotchSession({ display, inspectorPort, screen });
+  try {
+    await session.start();
+    await session.target(MAIN_PAGE, 60000);
+    await session.target(SETUP_PAGE);
+    const opened = await session.call(MAIN_PAGE, 'open_settings_window');
+    if (!opened.ok) throw new Error(`open_settings_window failed: ${opened.error}`);
+    await session.target('vellumbar://localhost/settings');
+    session.disconnect();  // the inspector's connections are the benchmark's, not the program's
+    return await settledMemory(session.program.pid);
+  } finally {
+    await session.stop();
+  }
+}
+
+// dist/ as the program serves it: files by path, any other path gets the page document.
+function serveDist() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.gif': 'image/gif' };
+  const server = http.createServer((request, response) => {
+    const wanted = path.join(dist, path.normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname)));
+    const file = wanted.startsWith(dist + path.sep) && fs.statSync(wanted, { throwIfNoEntry: false })?.isFile() ? wanted : path.join(dist, 'index.html');
+    response.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(httpPort, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// One browser with a fresh profile; each further --app window is handed to it by a
+// second start that ends at once.
+async function measureChromium() {
+  const desktop = new NotchSession({ display, inspectorPort, screen });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
+  const server = await serveDist();
+  try {
+    await desktop.startDisplay();
+    await desktop.startBus();
+    let browser;
+    // The browser's visible windows (Chromium sets _NET_WM_PID).
+    const shown = () => (browser ? desktop.x('xdotool', 'search', '--onlyvisible', '--pid', String(browser.pid)).split('\n').filter(Boolean) : []);
+    for (const { route, width, height } of windows) {
+      const before = shown();
+      const args = [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, `--app=http://127.0.0.1:${httpPort}${route}`];
+      const started = desktop.helper('/usr/bin/chromium', args, desktop.desktopEnv());
+      if (!browser) browser = started;
+      else await waitFor(() => started.exitCode !== null, { timeout: 20000, what: `the start for ${route} to hand over to the browser` });
+      const id = await waitFor(() => shown().find((w) => !before.includes(w)), { timeout: 30000, what: `Chromium's window for ${route}` });
+      desktop.x('xdotool', 'windowsize', id, String(width), String(height));
+    }
+    return await settledMemory(browser.pid, desktop.home);
+  } finally {
+    await desktop.stop();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  }
+}
+
+if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`no built page in ${dist}: build the program first`);
+const program = await measureProgram();
+const chromium = await measureChromium();
+console.log(`memory with three windows open (${windows.map((w) => `"${w.route}"`).join(', ')}), ` +
+  `PSS of the whole process tree, median of ${samples} samples after ${settleSeconds} s settling`);
+report('vellumbar (core, WebKit web and network processes)', program);
+report('chromium (one browser, three --app windows)', chromium);
+console.log(`vellumbar ÷ chromium: ${(program.total / chromium.total).toFixed(2)} (budget: at most 0.50)`);
