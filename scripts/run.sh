@@ -23,7 +23,7 @@ cleanup() { kill "${helpers[@]}" 2>/dev/null || true; }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY="${display}"
-xsetroot -solid white
+hsetroot -solid white >/dev/null  # xcompmgr paints the root picture, which xsetroot does not set
 xcompmgr &
 helpers+=("$!")
 exec_status=0

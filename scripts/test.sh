@@ -9,5 +9,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j 2
-# --passWithNoTests: the front-end's own suite decides what runs; none is not a failure here.
-(cd frontend && npm test -- --passWithNoTests)
+(cd frontend && npm test)
