@@ -1,6 +1,7 @@
 import { useEffect, useRef } from "preact/hooks";
 import { useSnapshot } from "valtio/react";
 import { active, cat, deviceInfo, music, notch, notchState } from "../stores/stores";
+import { useFadedOut } from "./fade";
 import { catBox, filletSize, PEEK_ROW_MAX_WIDTH, peekRowShown, shapeTarget, type NotchInputs } from "./geometry";
 import { AnimatedBars } from "./images/AnimatedBars";
 import { AppleMusicIcon } from "./images/AppleMusicIcon";
@@ -32,6 +33,9 @@ export function Notch() {
   useSpringStyles(shape, shapeTarget(inputs), shapeStyles);
 
   const peekShown = peekRowShown(inputs);
+  const peekRow = useRef<HTMLDivElement>(null);
+  // Once the row has faded out it is hidden and the equaliser stops, so an idle notch draws nothing.
+  const peekFadedOut = useFadedOut(peekRow, peekShown);
   const fillet = filletSize(isFocused);
   const catTarget = catBox({ ...inputs, tab, catSize });
 
@@ -47,10 +51,12 @@ export function Notch() {
         }}
       >
         <div
+          ref={peekRow}
           data-testid="peek-row"
           class="absolute top-0 left-1/2 h-0 w-full"
           style={{
             maxWidth: px(PEEK_ROW_MAX_WIDTH),
+            visibility: peekFadedOut ? "hidden" : "visible",
             opacity: peekShown ? 1 : 0,
             transform: `translateX(-50%) translateY(${peekShown ? 0 : -30}px)`,
             transition: "opacity 100ms, transform 100ms",
@@ -61,7 +67,7 @@ export function Notch() {
           ) : (
             <AppleMusicIcon class="absolute top-[6px] left-[8px] w-[20px] rounded-[6px]" />
           )}
-          <AnimatedBars class="absolute top-[8px] right-[10px] size-[15px]" />
+          <AnimatedBars class="absolute top-[8px] right-[10px] size-[15px]" paused={peekFadedOut} />
         </div>
         <Fillet side="left" size={fillet} />
         <Fillet side="right" size={fillet} />
@@ -76,6 +82,9 @@ export function Notch() {
             top: px(catTarget.top),
             opacity: catTarget.shown ? 1 : 0,
             transform: `rotate(90deg) scale(${catTarget.shown ? 1 : 0})`,
+            // "all" carries visibility too: hidden once the fade-out ends, visible as the fade-in starts.
+            // A hidden GIF stops playing.
+            visibility: catTarget.shown ? "visible" : "hidden",
             transition: "all 500ms",
           }}
         />

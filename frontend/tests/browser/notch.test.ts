@@ -148,6 +148,144 @@ describe("the notch at rest", () => {
   });
 });
 
+/** Names of the animations and transitions running anywhere in the page. */
+function runningAnimations(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    document
+      .getAnimations()
+      .filter((animation) => animation.playState === "running")
+      .map((animation) => (animation instanceof CSSAnimation ? animation.animationName : animation.constructor.name)),
+  );
+}
+
+function visibilityOf(page: Page, testId: string): Promise<string> {
+  return page.evaluate((id) => getComputedStyle(document.querySelector(`[data-testid="${id}"]`)!).visibility, testId);
+}
+
+const equaliserStates = (page: Page) =>
+  page.evaluate(() =>
+    document
+      .getAnimations()
+      .filter((animation) => animation instanceof CSSAnimation && animation.animationName === "equaliser-bar")
+      .map((animation) => animation.playState),
+  );
+
+describe("while nothing is shown", () => {
+  test("collapsed without music nothing animates: the peek row and the cat are hidden, the equaliser paused", async () => {
+    const { page, context, errors } = await openPage(browser);
+    await waitForWiring(page);
+    await settlesAt(page, 185, 32.2);
+    expect(await runningAnimations(page)).toEqual([]);
+    expect(await equaliserStates(page)).toEqual(Array(5).fill("paused"));
+    expect(await visibilityOf(page, "peek-row")).toBe("hidden");
+    expect(await visibilityOf(page, "cat")).toBe("hidden");
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+
+  test("the equaliser plays while the peek row shows and through its fade-out, then stops", async () => {
+    const { page, context } = await openPage(browser, { storage: storedPlaying });
+    await waitForWiring(page);
+    const release = await holdHover(page);
+    await settlesAt(page, 262, 36);
+    expect(await runningAnimations(page)).toEqual(Array(5).fill("equaliser-bar"));
+    expect(await visibilityOf(page, "peek-row")).toBe("visible");
+    await release();
+    const fading = await page.evaluate(
+      () =>
+        new Promise<{ opacity: number; visibility: string; playing: number }>((done) => {
+          (window as unknown as { __fakeBridge: { emit(e: string, p: unknown): void } }).__fakeBridge.emit("notch_hovered", false);
+          setTimeout(() => {
+            const row = getComputedStyle(document.querySelector('[data-testid="peek-row"]')!);
+            const playing = document
+              .getAnimations()
+              .filter((a) => a instanceof CSSAnimation && a.animationName === "equaliser-bar" && a.playState === "running").length;
+            done({ opacity: parseFloat(row.opacity), visibility: row.visibility, playing });
+          }, 50);
+        }),
+    );
+    expect(fading.opacity).toBeGreaterThan(0);
+    expect(fading.opacity).toBeLessThan(1);
+    expect(fading).toMatchObject({ visibility: "visible", playing: 5 });
+    await expect.poll(() => equaliserStates(page), { timeout: 2000 }).toEqual(Array(5).fill("paused"));
+    expect(await visibilityOf(page, "peek-row")).toBe("hidden");
+    expect(await opacityOf(page, "peek-row")).toBe(0);
+    // The cat goes on while the music plays.
+    expect(await visibilityOf(page, "cat")).toBe("visible");
+    await context.close();
+  });
+
+  test("the cat stays visible through its 500 ms fade and is hidden once it has ended", async () => {
+    const { page, context } = await openPage(browser, { storage: storedPlaying });
+    await waitForWiring(page);
+    await expect.poll(() => catStyle(page)).toMatchObject({ opacity: 1 });
+    expect(await visibilityOf(page, "cat")).toBe("visible");
+    await emit(page, "music", { ...playingTrack, player_state: "paused" });
+    await page.waitForTimeout(200);
+    const midway = await catStyle(page);
+    expect(midway.opacity).toBeGreaterThan(0);
+    expect(await visibilityOf(page, "cat")).toBe("visible");
+    await page.waitForTimeout(450);
+    expect(await visibilityOf(page, "cat")).toBe("hidden");
+    // Growing back, it shows from the start of its fade-in.
+    const growing = await page.evaluate(
+      (track) =>
+        new Promise<{ opacity: number; visibility: string }>((done) => {
+          (window as unknown as { __fakeBridge: { emit(e: string, p: unknown): void } }).__fakeBridge.emit("music", track);
+          setTimeout(() => {
+            const cat = getComputedStyle(document.querySelector('[data-testid="cat"]')!);
+            done({ opacity: parseFloat(cat.opacity), visibility: cat.visibility });
+          }, 100);
+        }),
+      playingTrack,
+    );
+    expect(growing.visibility).toBe("visible");
+    expect(growing.opacity).toBeGreaterThan(0);
+    expect(growing.opacity).toBeLessThan(1);
+    await context.close();
+  });
+});
+
+describe("the equaliser", () => {
+  // Bar heights in units of the 24-unit square at a time since the bars started; "between" is a bar
+  // on its way between 12 and 22 units. Bars lag 0.4, 0.2, 0, 0.2 and 0.4 s; each grows for 0.3 s,
+  // shrinks for 0.3 s and holds for 0.3 s.
+  test.each([
+    [0.3, [12, "between", 22, "between", 12]],
+    [0.5, ["between", 22, "between", 22, "between"]],
+    [0.7, [22, "between", 12, "between", 22]],
+    [1.2, [12, "between", 22, "between", 12]],
+  ] as const)("at %s s draws bars %j tall, each centred on the middle line", async (seconds, heights) => {
+    const { page, context } = await openPage(browser);
+    await waitForWiring(page);
+    const bars = await page.evaluate((ms) => {
+      for (const animation of document.getAnimations()) {
+        if (animation instanceof CSSAnimation && animation.animationName === "equaliser-bar") {
+          animation.pause();
+          animation.currentTime = ms;
+        }
+      }
+      const svg = document.querySelector('[data-testid="animated-bars"]')!.getBoundingClientRect();
+      const unit = svg.height / 24;
+      return [...document.querySelectorAll('[data-testid="animated-bars"] rect')].map((rect) => {
+        const box = rect.getBoundingClientRect();
+        return { height: box.height / unit, middle: (box.top - svg.top + box.height / 2) / unit };
+      });
+    }, seconds * 1000);
+    bars.forEach((bar, i) => {
+      expect(bar.middle).toBeCloseTo(12, 2);
+      const expected = heights[i];
+      if (expected === "between") {
+        expect(bar.height).toBeGreaterThan(12.5);
+        expect(bar.height).toBeLessThan(21.5);
+      } else {
+        expect(bar.height).toBeCloseTo(expected, 2);
+      }
+    });
+    await context.close();
+  });
+});
+
 describe("hovering", () => {
   test("without music gives 214 × 36 with radii 12 and no peek row", async () => {
     const { page, context } = await openPage(browser);
