@@ -47,7 +47,8 @@ struct AppState {
   Grants grants;
   PageFiles pages{stored_page_files()};
   WebKitWebContext* web_context = nullptr;
-  WebKitSettings* web_settings = nullptr;
+  WebKitSettings* web_settings = nullptr;              // opaque windows: not composited
+  WebKitSettings* transparent_web_settings = nullptr;  // see-through windows: composited
   std::map<std::string, std::shared_ptr<WindowHost>, std::less<>> windows;
   std::map<std::string, OperationHandler, std::less<>> operations;  // full names, "plugin:x|y"
   // Plugins' part in every new web view (notifications, …).

@@ -140,6 +140,14 @@ HostRef* host_ref(AppState& state, const std::shared_ptr<WindowHost>& host) {
 
 void free_host_ref(gpointer data, GClosure*) { delete static_cast<HostRef*>(data); }
 
+WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration) {
+  WebKitSettings* settings = webkit_settings_new();
+  g_object_set(settings, "enable-media-stream", TRUE, "javascript-can-open-windows-automatically", FALSE,
+               "enable-back-forward-navigation-gestures", FALSE, nullptr);
+  webkit_settings_set_hardware_acceleration_policy(settings, acceleration);
+  return settings;
+}
+
 }  // namespace
 
 void prepare_web_context(AppState& state) {
@@ -157,9 +165,13 @@ void prepare_web_context(AppState& state) {
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(page_scheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(page_scheme).c_str());
 
-  state.web_settings = webkit_settings_new();
-  g_object_set(state.web_settings, "enable-media-stream", TRUE, "javascript-can-open-windows-automatically", FALSE,
-               "enable-back-forward-navigation-gestures", FALSE, nullptr);
+  // Opaque windows are painted in the web process and handed over as plain bitmaps instead of being
+  // composited with OpenGL, which without a GPU is Mesa's software renderer: compositing took about
+  // 20 MiB of the web process for each of these small windows.
+  state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Platform-specific (WebKitGTK 2.50): uncomposited, a see-through view draws each update over the
+  // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen.
+  state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOptions& options) {
@@ -202,6 +214,7 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
   // Platform-specific: on X11 the window manager alone draws shadows, and every window
   // takes the first click, so `shadow` and `accept_first_mouse` change nothing here.
 
+  WebKitSettings* settings = options.transparent ? state.transparent_web_settings : state.web_settings;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitWebView* related = nullptr;
   for (const auto& [label, other] : state.windows)
@@ -209,9 +222,9 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
   // Later views are related to an earlier one so that all pages share one web process.
   WebKitWebView* view =
       related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                             content, "settings", state.web_settings, nullptr))
+                                             content, "settings", settings, nullptr))
               : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
-                                             "user-content-manager", content, "settings", state.web_settings, nullptr));
+                                             "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(content);
   host->view = view;
   if (options.transparent) {
