@@ -28,13 +28,21 @@ const storedPlaying = {
 
 /** Waits for the shape's springs to settle on a size. */
 async function settlesAt(page: Page, width: number, height: number, tolerance = 0.02): Promise<ShapeBox> {
+  // Width, height and radius run on springs of their own; the shape has settled once the size is
+  // reached and the radius no longer moves between two samples.
+  let previousRadius = Number.NaN;
+  let settled: ShapeBox | undefined;
   await expect
     .poll(async () => {
       const box = await measureShape(page);
-      return Math.abs(box.width - width) <= tolerance && Math.abs(box.height - height) <= tolerance;
+      const radiusStill = Math.abs(box.radiusLeft - previousRadius) < 0.001;
+      previousRadius = box.radiusLeft;
+      const sizeReached = Math.abs(box.width - width) <= tolerance && Math.abs(box.height - height) <= tolerance;
+      settled = sizeReached && radiusStill ? box : undefined;
+      return settled !== undefined;
     }, { timeout: 5000, interval: 50 })
     .toBe(true);
-  return measureShape(page);
+  return settled!;
 }
 
 /**
