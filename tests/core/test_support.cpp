@@ -132,34 +132,40 @@ FakePlayer::~FakePlayer() {
 }
 
 PrivateXServer::PrivateXServer() {
-  // :26 to :29 are left to the end-to-end tests.
-  for (int number = 20; number <= 25; ++number) {
-    const std::string display = ":" + std::to_string(number);
-    if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-    const char* argv[] = {"Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return;
-    for (int i = 0; i < 100; ++i) {
-      if (Display* probe = XOpenDisplay(display.c_str())) {
-        XCloseDisplay(probe);
-        pid_ = pid;
-        display_ = display;
-        env_.emplace("DISPLAY", display);
-        return;
-      }
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for this number
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  // Xvfb picks a free display number itself and writes it to the pipe, so tests run in
+  // parallel never share a server. -noreset: otherwise the server resets whenever its
+  // last client leaves and turns away whoever connects meanwhile.
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  const std::string fd = std::to_string(ready[1]);
+  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
+                        "-screen", "0", "1280x800x24", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // dup2 onto itself clears close-on-exec for the child alone.
+  posix_spawn_file_actions_adddup2(&actions, ready[1], ready[1]);
+  pid_t pid = -1;
+  const int started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ready[1]);
+  if (started != 0) {
+    close(ready[0]);
+    return;
+  }
+  std::string number;
+  char byte = 0;
+  while (read(ready[0], &byte, 1) == 1 && byte != '\n') number += byte;
+  close(ready[0]);
+  if (number.empty()) {  // the server died before it was ready
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    return;
   }
+  pid_ = pid;
+  display_ = ":" + number;
+  env_.emplace("DISPLAY", display_);
 }
 
 PrivateXServer::~PrivateXServer() {

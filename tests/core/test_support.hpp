@@ -74,8 +74,7 @@ class FakePlayer {
   pid_t pid_ = -1;
 };
 
-// An Xvfb of its own on the first free display of :20 to :25; DISPLAY points at it
-// while it lives.
+// An Xvfb of its own on a display number it picked; DISPLAY points at it while it lives.
 class PrivateXServer {
  public:
   PrivateXServer();

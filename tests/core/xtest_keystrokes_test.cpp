@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
+
+#include <stdexcept>
+#include <vector>
 // clang-format on
 
 #include "platform/processes.hpp"
@@ -28,6 +31,7 @@ struct KeyEvent {
 class KeyWitness {
  public:
   KeyWitness() : display_(XOpenDisplay(nullptr)) {
+    if (display_ == nullptr) throw std::runtime_error("cannot open the test's X display");
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
     XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
     XMapWindow(display_, window_);
@@ -76,7 +80,7 @@ class KeyWitness {
 class XTestKeystrokes : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.running()) GTEST_SKIP() << "no free X display between :20 and :25";
+    ASSERT_TRUE(server_.running()) << "Xvfb did not start";
   }
   PrivateXServer server_;
 };
