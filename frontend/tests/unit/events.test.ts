@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { loadPage, storageChange } from "./page";
+import { emptyMusicStore, loadPage, storageChange } from "./page";
 import { ShellDouble, settle } from "./shell-double";
 
 let shell: ShellDouble;
@@ -117,15 +117,7 @@ describe("the music event", () => {
     const page = await loadPage();
     page.onMusic({ event: "music", payload: playing });
     page.onMusic({ event: "music", payload: emptyRecord });
-    expect({ ...page.music }).toEqual({
-      isPlaying: false,
-      track_name: "",
-      album_name: "",
-      artist_name: "",
-      artwork_url: "",
-      track_number: 0,
-      player_state: "",
-    });
+    expect({ ...page.music }).toEqual(emptyMusicStore);
   });
 
   test("notifies subscribers once per event, and not at all for an equal record", async () => {

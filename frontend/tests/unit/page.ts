@@ -14,3 +14,14 @@ export async function loadPage() {
 export function storageChange(key: string | null, newValue: string | null): StorageEvent {
   return { key, newValue, storageArea: null } as unknown as StorageEvent;
 }
+
+/** The music store as it is before any track: what a page holds with nothing stored or playing. */
+export const emptyMusicStore = {
+  isPlaying: false,
+  track_name: "",
+  album_name: "",
+  artist_name: "",
+  artwork_url: "",
+  track_number: 0,
+  player_state: "",
+};

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { loadPage } from "./page";
+import { emptyMusicStore, loadPage } from "./page";
 import { settle } from "./shell-double";
 
 beforeEach(() => localStorage.clear());
@@ -8,15 +8,7 @@ afterEach(() => vi.restoreAllMocks());
 describe("page start", () => {
   test("with nothing stored every store holds exactly its defaults", async () => {
     const page = await loadPage();
-    expect({ ...page.music }).toEqual({
-      isPlaying: false,
-      track_name: "",
-      album_name: "",
-      artist_name: "",
-      artwork_url: "",
-      track_number: 0,
-      player_state: "",
-    });
+    expect({ ...page.music }).toEqual(emptyMusicStore);
     expect({ ...page.musicWidgetStyle }).toEqual({ previous: true, next: true, playPause: true });
     expect({ ...page.pomodoro }).toEqual({ workTime: 1500000, breakTime: 300000 });
     expect({ ...page.cat }).toEqual({ type: "YELLOW", size: "MEDIUM" });
