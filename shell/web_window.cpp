@@ -148,9 +148,26 @@ WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration) 
   return settings;
 }
 
+// Whether the machine has a GPU that WebKit can render with: a DRM render node.
+bool has_render_node() {
+  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+  if (!dir) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dir))
+    if (g_str_has_prefix(name, "renderD")) found = true;
+  g_dir_close(dir);
+  return found;
+}
+
 }  // namespace
 
 void prepare_web_context(AppState& state) {
+  // Platform-specific (WebKitGTK 2.50): without a GPU, WebKit's GPU painting of composited
+  // layers runs on Mesa's software rasterizer, whose shader caches took about 18 MiB of the web
+  // process; Skia paints them on the CPU for less. WEBKIT_SKIA_ENABLE_CPU_RENDERING is WebKitGTK's
+  // documented switch for this, read by the web process when it starts; a value the user set stays.
+  if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+
   std::string data_dir = std::string(g_get_user_data_dir()) + "/" + state.config.identifier;
   std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + state.config.identifier;
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
