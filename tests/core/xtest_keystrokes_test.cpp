@@ -6,10 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
+// clang-format on
 
 #include <stdexcept>
 #include <vector>
-// clang-format on
 
 #include "platform/processes.hpp"
 #include "src/keystroke_actions.hpp"
