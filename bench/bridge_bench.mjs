@@ -1,5 +1,4 @@
-// Benchmarks of the real build/vellumbar under Xvfb (display :18 and inspector port 9418,
-// or BENCH_DISPLAY and BENCH_PORT):
+// Benchmarks of the real build/vellumbar under Xvfb (on a free display and inspector port):
 //  - the round trip of a command call, page → core → page, timed inside the page;
 //  - the time from process start to the main window's page: navigation start, load
 //    event end, and first contentful paint (when the page has painted content yet).
@@ -36,7 +35,7 @@ const roundTrips = (cmd, count) => `(async () => {
 const startup = { navigation: [], load: [], paint: [] };
 let trips = {};
 for (let run = 0; run < starts; run++) {
-  const session = new Session({ display: Number(process.env.BENCH_DISPLAY ?? 18), inspectorPort: Number(process.env.BENCH_PORT ?? 9418) });
+  const session = new Session();
   try {
     session.fake('sysctl', 'echo "hw.model: Mac15,3"');
     await session.start();

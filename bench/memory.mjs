@@ -10,9 +10,9 @@
 // Memory is the PSS (/proc/<pid>/smaps_rollup) summed over the whole process tree: the
 // program with its WebKit web and network processes; Chromium's browser with its zygotes,
 // renderers, GPU and utility processes. Both run in turn on the same 1920 × 1080 Xvfb
-// screen at scale 1 with openbox, each window at the program's size for it, on display
-// :19 (BENCH_DISPLAY); the program's inspector listens on port 9419 (BENCH_PORT), the
-// server of dist/ for Chromium on 9420 (BENCH_HTTP_PORT). Prints figures; asserts nothing.
+// screen at scale 1 with openbox, each window at the program's size for it, on a free
+// display, with free ports for the program's inspector and the server of dist/ for
+// Chromium. Prints figures; asserts nothing.
 // Run it alone: another program that maps the same libraries (a second WebKit program, a
 // second Chromium) takes its share of their pages and lowers the figures.
 import fs from 'node:fs';
@@ -23,9 +23,7 @@ import { repoRoot, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree, pss } from './process_tree.mjs';
 
-const display = Number(process.env.BENCH_DISPLAY ?? 19);
-const inspectorPort = Number(process.env.BENCH_PORT ?? 9419);
-const httpPort = Number(process.env.BENCH_HTTP_PORT ?? 9420);
+let httpPort;  // picked free when the server of dist/ starts
 const settleSeconds = Number(process.env.SETTLE_SECONDS ?? 20);
 const samples = 5;
 const screen = '1920x1080x24';
@@ -109,7 +107,7 @@ function report(title, memory) {
 
 // The program on a first run, which opens "setup"; the page opens the settings window.
 async function measureProgram() {
-  const session = new NotchSession({ display, inspectorPort, screen });
+  const session = new NotchSession({ screen });
   try {
     await session.start();
     await session.target(MAIN_PAGE, 60000);
@@ -135,14 +133,17 @@ function serveDist() {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(httpPort, '127.0.0.1', () => resolve(server));
+    server.listen(0, '127.0.0.1', () => {
+      httpPort = server.address().port;
+      resolve(server);
+    });
   });
 }
 
 // One browser with a fresh profile; each further --app window is handed to it by a
 // second start that ends at once.
 async function measureChromium() {
-  const desktop = new NotchSession({ display, inspectorPort, screen });
+  const desktop = new NotchSession({ screen });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
   const server = await serveDist();
   try {

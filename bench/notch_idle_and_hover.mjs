@@ -17,7 +17,7 @@ const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: '
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 
-const session = new NotchSession({ display: 33, inspectorPort: 9433, screen: '3024x1964x24', gdkScale: 2, permission: true });
+const session = new NotchSession({ screen: '3024x1964x24', gdkScale: 2, permission: true });
 try {
   await session.start();
   await session.window('vellumbar');

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the program needs, builds it and runs build/vellumbar. With no display
-# it starts a virtual one (Xvfb :19, with a session bus and a compositor for the
-# transparent window) and says so.
+# it starts a virtual one (Xvfb on a free display number, with a session bus and a
+# compositor for the transparent window) and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,16 +13,14 @@ if [ -n "${DISPLAY:-}" ]; then
   exec build/vellumbar
 fi
 
-display=:19
-echo "run: no display found; starting a virtual X display ${display} (Xvfb) with a session bus and xcompmgr."
-echo "run: the program runs there, invisible; take a look with: import -display ${display} -window root shot.png"
-Xvfb "${display}" -screen 0 1512x982x24 -nolisten tcp &
-xvfb_pid=$!
-helpers=("${xvfb_pid}")
+source scripts/lib/xvfb.sh
+start_xvfb 1512x982x24
+helpers=("${XVFB_PID}")
 cleanup() { kill "${helpers[@]}" 2>/dev/null || true; }
 trap cleanup EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="${display}"
+export DISPLAY="${XVFB_DISPLAY}"
+echo "run: no display found; started a virtual X display ${DISPLAY} (Xvfb) with a session bus and xcompmgr."
+echo "run: the program runs there, invisible; take a look with: import -display ${DISPLAY} -window root shot.png"
 hsetroot -solid white >/dev/null  # xcompmgr paints the root picture, which xsetroot does not set
 xcompmgr &
 helpers+=("$!")

@@ -12,7 +12,7 @@ const SETTINGS = 'vellumbar://localhost/settings';
 const AUTOMATION = 'x-apple.systempreferences:com.apple.preference.security?Privacy_Automation';
 const NOT_AUTHORIZED = '33:37: execution error: Not authorized to send Apple events to Music. (-1743)\n';
 
-const session = new Session({ display: 27, inspectorPort: 9427 });
+const session = new Session();
 const folder = path.join(session.home, '.config', 'com.vellumbar.Amber-Lagoon');
 const preferencesFile = path.join(folder, 'preferences.json');
 

@@ -4,7 +4,7 @@
 // Usage (node 20 with --experimental-websocket, for the global WebSocket):
 //
 //   import { Session } from './harness.mjs';
-//   const session = new Session({ display: 11, inspectorPort: 9411 });
+//   const session = new Session();                       // free display and port, picked at start
 //   try {
 //     session.fake('sysctl', 'echo "hw.model: Mac15,3"');  // fake programs first on PATH
 //     await session.start();                               // Xvfb, D-Bus, the program
@@ -14,14 +14,16 @@
 //     await session.stop();                                // ends everything it started
 //   }
 //
-// Each test uses its own display number and inspector port so tests can run in parallel.
-// Options: display, inspectorPort, screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
+// Each session picks a free display number (Xvfb -displayfd) and a free inspector port
+// when it starts, so tests, benchmarks and a running program never collide.
+// Options: display and inspectorPort (only to pin them), screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
 // which paints the desktop behind windows mid-grey), trayWatcher (a StatusNotifierWatcher
 // on the private bus, see trayItems(), trayMenu(), trayClick()), notifications (dunst on the private bus), env (extra variables for
 // the program), program (defaults to build/vellumbar), home (a HOME to reuse).
 // Everything lives in one temporary folder, removed by stop() unless KEEP_E2E_TMP is set.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -50,6 +52,18 @@ export async function waitFor(probe, { timeout = 20000, interval = 100, what = '
   throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
 }
 
+// A TCP port on 127.0.0.1 that nothing listens on right now, picked by the system.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
 function processAlive(pid) {
   try {
     process.kill(pid, 0);
@@ -61,9 +75,8 @@ function processAlive(pid) {
 
 export class Session {
   constructor(options = {}) {
-    if (!options.display || !options.inspectorPort) throw new Error('Session needs a display and an inspectorPort');
     this.options = { screen: '1280x800x24', ...options, program: options.program ?? defaultProgram };
-    this.tmp = fs.mkdtempSync(path.join(os.tmpdir(), `vellumbar-e2e-${options.display}-`));
+    this.tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-e2e-'));
     this.home = options.home ?? path.join(this.tmp, 'home');
     this.fakeDir = path.join(this.tmp, 'fakes');
     this.callDir = path.join(this.tmp, 'calls');
@@ -79,6 +92,7 @@ export class Session {
   }
 
   get displayName() {
+    if (this.options.display === undefined) throw new Error('the display is known only once the session has started');
     return `:${this.options.display}`;
   }
 
@@ -103,8 +117,8 @@ ${body}
     return fs.readFileSync(log, 'utf8').split('\x1e').slice(0, -1).map((call) => call.split('\x1f').slice(0, -1));
   }
 
-  helper(command, args, env = {}) {
-    const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  helper(command, args, env = {}, stdio = ['ignore', 'pipe', 'pipe']) {
+    const child = spawn(command, args, { env: { ...process.env, ...env }, stdio });
     let output = '';
     child.stdout.on('data', (d) => (output += d));
     child.stderr.on('data', (d) => (output += d));
@@ -114,6 +128,24 @@ ${body}
   }
 
   async startDisplay() {
+    if (this.options.display !== undefined) return this.startPinnedDisplay();
+    // Xvfb picks the first free display number itself and writes it to fd 3 once it
+    // listens. -noreset: the server stays up when its last client leaves, so a client
+    // connecting at that moment is never turned away.
+    this.xvfb = this.helper('Xvfb', ['-displayfd', '3', '-screen', '0', this.options.screen, '-nolisten', 'tcp', '-noreset'],
+      {}, ['ignore', 'pipe', 'pipe', 'pipe']);
+    let announced = '';
+    this.xvfb.stdio[3].on('data', (d) => (announced += d));
+    const n = await waitFor(() => {
+      if (this.xvfb.exitCode !== null) throw new Error(`Xvfb ended: ${this.xvfb.output()}`);
+      return /\n/.test(announced) && Number(announced.trim());
+    }, { timeout: 10000, what: 'Xvfb to pick a display' });
+    this.options.display = n;
+    await this.displayAnswers();
+  }
+
+  // A display number the caller chose (the display option).
+  async startPinnedDisplay() {
     const n = this.options.display;
     const lock = `/tmp/.X${n}-lock`;
     if (fs.existsSync(lock)) {
@@ -123,8 +155,12 @@ ${body}
       fs.rmSync(lock, { force: true });
       fs.rmSync(`/tmp/.X11-unix/X${n}`, { force: true });
     }
-    this.xvfb = this.helper('Xvfb', [this.displayName, '-screen', '0', this.options.screen, '-nolisten', 'tcp']);
+    this.xvfb = this.helper('Xvfb', [this.displayName, '-screen', '0', this.options.screen, '-nolisten', 'tcp', '-noreset']);
     await waitFor(() => fs.existsSync(`/tmp/.X11-unix/X${n}`), { timeout: 10000, what: `Xvfb on :${n}` });
+    await this.displayAnswers();
+  }
+
+  async displayAnswers() {
     await waitFor(() => {
       try {
         execFileSync('xdpyinfo', ['-display', this.displayName], { stdio: 'ignore' });
@@ -163,6 +199,7 @@ ${body}
 
   // Starts the display, the bus, the optional desktop helpers and the program.
   async start() {
+    if (!this.options.inspectorPort) this.options.inspectorPort = await freePort();
     await this.startDisplay();
     await this.startBus();
     const desktop = { DISPLAY: this.displayName, DBUS_SESSION_BUS_ADDRESS: this.busAddress };

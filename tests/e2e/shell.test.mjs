@@ -7,16 +7,14 @@ import http from 'node:http';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
-import { Session, repoRoot, sleep, waitFor } from './harness.mjs';
+import { Session, freePort, repoRoot, sleep, waitFor } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
-// Display and ports come from CTest (CMake cache VELLUMBAR_E2E_DISPLAY_BASE / _PORT_BASE).
-const DISPLAY = Number(process.env.E2E_DISPLAY ?? 11);
-const PORT = Number(process.env.E2E_PORT ?? 9411);
-const OUTSIDE_PORT = Number(process.env.E2E_OUTSIDE_PORT ?? 9413);
+// A port of this machine on which an outside server listens, picked free in before().
+let OUTSIDE_PORT;
 // HOME outlives the first session: the last test starts the program again on it.
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-e2e-home-'));
-const session = new Session({ display: DISPLAY, inspectorPort: PORT, notifications: true, compositor: true, home });
+const session = new Session({ notifications: true, compositor: true, home });
 let outside;            // an HTTP server that no page may reach
 const outsideHits = [];
 
@@ -27,7 +25,8 @@ before(async () => {
     outsideHits.push(request.url);
     response.end('<p>outside</p>');
   });
-  await new Promise((resolve) => outside.listen(OUTSIDE_PORT, '127.0.0.1', resolve));
+  await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
+  OUTSIDE_PORT = outside.address().port;
   await session.start();
   await session.target(PAGE);
 });
@@ -306,7 +305,7 @@ test('process exit ends the program at once with the given status, keeping local
   const { code } = await session.waitForExit(10000);
   assert.equal(code, 7);
   await session.stop();
-  const again = new Session({ display: DISPLAY, inspectorPort: PORT, home });
+  const again = new Session({ home });
   try {
     await again.start();
     assert.equal(await again.evaluate(PAGE, `localStorage.getItem('music_app')`), '"SPOTIFY"');

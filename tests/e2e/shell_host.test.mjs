@@ -6,12 +6,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { Session, sleep, waitFor } from './harness.mjs';
+import { Session, freePort, sleep, waitFor } from './harness.mjs';
 
 const MAIN = 'vellumbar://localhost/';
 const SETTINGS = 'vellumbar://localhost/settings';
-// A release-manifest server on this machine for the updater's check.
-const UPDATE_PORT = Number(process.env.E2E_UPDATE_PORT ?? 9414);
+// A release-manifest server on this machine for the updater's check, on a port picked free
+// before the program starts (the program is given its address).
+const UPDATE_PORT = await freePort();
 const manifests = [];
 const updates = http.createServer((request, response) => {
   response.setHeader('content-type', 'application/json');
@@ -19,8 +20,6 @@ const updates = http.createServer((request, response) => {
 });
 const pubkey = Buffer.from('untrusted comment: minisign public key 0123456789ABCDEF\nRWQBI0VniavN7wAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n').toString('base64');
 const session = new Session({
-  display: Number(process.env.E2E_DISPLAY ?? 12),
-  inspectorPort: Number(process.env.E2E_PORT ?? 9412),
   program: process.env.SHELL_HOST_BINARY,
   trayWatcher: true,
   env: { SHELL_HOST_UPDATE_ENDPOINT: `http://127.0.0.1:${UPDATE_PORT}/latest.json`, SHELL_HOST_UPDATE_PUBKEY: pubkey },

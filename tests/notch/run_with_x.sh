@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command against a private X server: Xvfb on the first free display of
-# :36-:39 (the notch end-to-end tests hold :30-:35), optionally with a window
-# manager, torn down afterwards.
+# Runs a command against a private X server: Xvfb on a display number it picks
+# itself, optionally with a window manager, torn down afterwards.
 #   run_with_x.sh [--screen WxHxD] [--wm openbox|none] -- command args...
 set -euo pipefail
 
@@ -29,31 +28,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb refuses a display whose lock file exists, so a lost race just moves on.
-display=""
-for n in 36 37 38 39; do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  # -noreset: otherwise the server resets whenever its last client leaves, and
-  # turns away whoever connects meanwhile.
-  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      display=":$n"
-      break
-    fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  [ -n "$display" ] && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-if [ -z "$display" ]; then
-  echo "run_with_x: no free X display in :36-:39" >&2
-  exit 1
-fi
+# shellcheck source=../../scripts/lib/xvfb.sh
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+start_xvfb "$screen" || exit 1
+xvfb_pid=$XVFB_PID
+display=$XVFB_DISPLAY
 export DISPLAY="$display"
 
 if [ "$wm" = openbox ]; then

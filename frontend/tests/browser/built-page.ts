@@ -1,5 +1,5 @@
 // Global set-up of the browser tests: the built page (built first when ../dist has none) served on
-// 127.0.0.1 from this developer's port range.
+// 127.0.0.1, on a port the system picks, so test runs never collide with each other or a dev server.
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { dirname, resolve } from "node:path";
@@ -7,7 +7,6 @@ import { fileURLToPath } from "node:url";
 import type { TestProject } from "vitest/node";
 import { serveBuiltPage } from "./static-server";
 
-const PORT = 9442;
 const frontend = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const dist = resolve(frontend, "../dist");
 
@@ -24,7 +23,9 @@ export default async function setup(project: TestProject) {
     const env = { ...process.env, NODE_ENV: "production" };
     execFileSync("npm", ["run", "build"], { cwd: frontend, stdio: "inherit", env });
   }
-  const server = await serveBuiltPage(dist, PORT);
-  project.provide("pageUrl", `http://127.0.0.1:${PORT}`);
+  const server = await serveBuiltPage(dist, 0);
+  const address = server.address();
+  if (address === null || typeof address === "string") throw new Error("the page server has no TCP address");
+  project.provide("pageUrl", `http://127.0.0.1:${address.port}`);
   return () => new Promise<void>((done) => server.close(() => done()));
 }

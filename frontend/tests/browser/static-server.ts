@@ -22,7 +22,8 @@ function fileAt(root: string, urlPath: string): string | undefined {
   }
 }
 
-/** Serves the built page like the shell does: files by path, any other path gets the page document. */
+/** Serves the built page like the shell does: files by path, any other path gets the page document.
+ *  Port 0 lets the system pick a free one (read it from `server.address()`). */
 export function serveBuiltPage(root: string, port: number): Promise<Server> {
   const rootDir = resolve(root);
   const server = createServer((request, response) => {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { overlaySession, MAIN_PAGE, SETUP_PAGE, sleep, waitFor } from './notch_session.mjs';
 
-const session = overlaySession({ display: 31, inspectorPort: 9431, screen: '3024x1964x24' });
+const session = overlaySession({ screen: '3024x1964x24' });
 // At scale 1 the centre is 1512 points = pixels: the notch zone is x 1407…1617, y ≤ 37.
 const ON_NOTCH = [1512, 20];
 

@@ -17,14 +17,8 @@ export class NotchSession extends Session {
   // options.permission: write a preferences file with the permission recorded.
   // options.model: what the fake `sysctl hw.model` names ("Mac15,3", a 254-ppi notch of
   // 210 × 37.2 points); null leaves the system's own sysctl, which knows no Mac model.
-  // E2E_DISPLAY and E2E_PORT move a run off the display and port its file chose.
-  constructor(options) {
-    super({
-      ...options,
-      display: Number(process.env.E2E_DISPLAY ?? options.display),
-      inspectorPort: Number(process.env.E2E_PORT ?? options.inspectorPort),
-      trayWatcher: true,
-    });
+  constructor(options = {}) {
+    super({ ...options, trayWatcher: true });
     const model = options.model === undefined ? 'Mac15,3' : options.model;
     if (model !== null) this.fake('sysctl', `echo "hw.model: ${model}"`);
     if (options.permission) this.recordPermission();
@@ -64,8 +58,7 @@ export class NotchSession extends Session {
   // The harness starts the bus right before the program: the window manager comes in between.
   async startBus() {
     await super.startBus();
-    // Xvfb resets when its last client leaves, and a client that connects during the
-    // reset is turned away: start the window manager again until it stays.
+    // openbox can still end at once while the display settles: start it again until it stays.
     let wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
     let starts = 1;
     await waitFor(() => {

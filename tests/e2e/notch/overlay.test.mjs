@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { overlaySession, MAIN_PAGE, waitFor } from './notch_session.mjs';
 
-const session = overlaySession({ display: 30, inspectorPort: 9430, screen: '3024x1964x24', gdkScale: 2, permission: true });
+const session = overlaySession({ screen: '3024x1964x24', gdkScale: 2, permission: true });
 
 // At scale 2 the notch zone is x 651…861 points (1302…1722 device pixels) and y up to
 // 37 points (75 device pixels); the panel zone 539…973 by up to 126 points.

@@ -35,7 +35,7 @@ const fits = (box, size) => Math.abs(box.width - size.width) <= TOLERANCE && Mat
 for (const { name, model, resting, file } of cases) {
   describe(`the notch of ${name}`, () => {
     const session = new NotchSession({
-      display: 34, inspectorPort: 9434, screen: '3024x1964x24', gdkScale: 2, permission: true, compositor: true, model,
+      screen: '3024x1964x24', gdkScale: 2, permission: true, compositor: true, model,
     });
 
     const shapeBox = () => session.evaluateJson(MAIN_PAGE, `(() => {
@@ -63,7 +63,7 @@ for (const { name, model, resting, file } of cases) {
       session.movePointer(...OUTSIDE_PANEL);
     });
 
-    // The next case takes the same display number: stop() waits for Xvfb to end.
+    // stop() waits for Xvfb and the helpers to end before the next case starts its own.
     after(() => session.stop());
 
     test(`at rest the shape is ${resting.width} × ${resting.height}, black over a see-through window`, async () => {

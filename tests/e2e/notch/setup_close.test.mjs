@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { NotchSession, SETUP_PAGE } from './notch_session.mjs';
 
-const session = new NotchSession({ display: 32, inspectorPort: 9432, screen: '1920x1080x24' });
+const session = new NotchSession({ screen: '1920x1080x24' });
 
 before(async () => {
   await session.start();
