@@ -16,10 +16,13 @@
 namespace shell {
 
 class Plugin;
+// The backend's state of the running application; complete only inside the backend
+// (shell/gtk/app_state.hpp).
 struct AppState;
 
-// The application handle given to the set-up hook, command routines and tray
-// handlers. All members may be called from any thread.
+// The application handle given to the set-up hook, command routines, plugin operations
+// and tray handlers. All members may be called from any thread. The backend
+// implements them, all but exit().
 class App {
  public:
   explicit App(AppState& state) : state_(&state) {}
@@ -38,6 +41,7 @@ class App {
   // Ends the process at once with `code`; no window is closed first.
   [[noreturn]] void exit(int code);
 
+  // For the backend and its plugins only.
   AppState& state() { return *state_; }
 
  private:
@@ -50,7 +54,8 @@ class Builder {
  public:
   Builder();
   ~Builder();
-  Builder& plugin(std::unique_ptr<Plugin> plugin);  // registered in call order
+  // Registered in call order, after the shell's own plugins (core_plugins()).
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandTable table);
   // Builds the application from `config`, creates its declared windows, and runs the

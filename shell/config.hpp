@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/json.hpp"
 #include "shell/window.hpp"
 
 namespace shell {
@@ -24,6 +25,22 @@ struct Capability {
   std::vector<std::string> permissions;
 };
 
+// The program's own names for its pages and its side of the bridge. The shell has none
+// of its own: every name a page or a web view sees comes from here.
+struct PageNames {
+  std::string scheme;           // the pages live at <scheme>://localhost/
+  std::string call_event;       // DOM event on document, page → shell: {id, cmd, args}
+  std::string reply_event;      // shell → page: {id, ok: true, value} | {id, ok: false, error}
+  std::string delivery_event;   // shell → page: {event, payload}
+  std::string message_handler;  // the script message handler that carries the calls
+  std::string script_world;     // the isolated script world it lives in
+
+  std::string origin() const { return scheme + "://localhost"; }
+  // Fails, naming the field, when a name is empty or holds more than the characters a
+  // URI scheme, a DOM event or a script identifier may (they are written into scripts).
+  Result<void> check() const;
+};
+
 struct AppConfig {
   std::string product_name;
   std::string version;
@@ -34,6 +51,7 @@ struct AppConfig {
   std::vector<WindowOptions> windows;    // declared windows, created before the set-up hook runs
   UpdaterConfig updater;
   std::vector<Capability> capabilities;
+  PageNames pages;
 };
 
 }  // namespace shell

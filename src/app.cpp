@@ -8,6 +8,16 @@
 
 namespace vellumbar {
 
+std::vector<std::unique_ptr<shell::Plugin>> program_plugins() {
+  std::vector<std::unique_ptr<shell::Plugin>> plugins;
+  plugins.push_back(shell::plugins::updater());
+  plugins.push_back(shell::plugins::shell_open());
+  plugins.push_back(shell::plugins::notification());
+  plugins.push_back(shell::plugins::process());
+  plugins.push_back(shell::plugins::dialog());
+  return plugins;
+}
+
 int run() {
   auto fatal = [](const platform::Error& reason) {
     platform::log_error("error while running vellumbar application: ", reason);
@@ -17,13 +27,8 @@ int run() {
   if (!commands) return fatal(commands.error());
 
   shell::Builder builder;
-  builder.plugin(shell::plugins::updater())
-      .plugin(shell::plugins::shell_open())
-      .plugin(shell::plugins::notification())
-      .plugin(shell::plugins::process())
-      .plugin(shell::plugins::dialog())
-      .setup(setup)
-      .invoke_handler(std::move(*commands));
+  for (auto& plugin : program_plugins()) builder.plugin(std::move(plugin));
+  builder.setup(setup).invoke_handler(std::move(*commands));
   if (auto ran = builder.run(app_config()); !ran) return fatal(ran.error());
   return 0;
 }

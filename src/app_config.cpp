@@ -43,6 +43,15 @@ shell::AppConfig app_config() {
   config.updater.pubkey = update_pubkey();
   config.updater.dialog = true;
 
+  // The program's own names for its pages and the bridge; the page's bridge client
+  // uses the same.
+  config.pages = {.scheme = "vellumbar",
+                  .call_event = "vellumbar:call",
+                  .reply_event = "vellumbar:reply",
+                  .delivery_event = "vellumbar:event",
+                  .message_handler = "vellumbar",
+                  .script_world = "vellumbar-bridge"};
+
   config.capabilities = {{
       .identifier = "default",
       .windows = {"main", "settings", "setup"},

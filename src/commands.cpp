@@ -1,11 +1,13 @@
 // The routine behind each command of commands.json.
 #include "src/commands.hpp"
 
+#include "src/bridge_records.hpp"
 #include "src/dimensions.hpp"
 #include "src/keystroke_actions.hpp"
 #include "src/music.hpp"
 #include "src/notch_state.hpp"
 #include "src/settings.hpp"
+#include "src/settings_window.hpp"
 
 namespace vellumbar {
 namespace {

@@ -28,17 +28,6 @@ platform::Result<void> tell_player(std::string_view verb) {
 
 }  // namespace
 
-shell::Json music_json(const Music& music) {
-  shell::Json json = shell::Json::object();
-  json["track_name"] = music.track_name;
-  json["album_name"] = music.album_name;
-  json["artist_name"] = music.artist_name;
-  json["artwork_url"] = music.artwork_url;
-  json["track_number"] = music.track_number;
-  json["player_state"] = music.player_state;
-  return json;
-}
-
 platform::Result<void> run_osascript(const std::string& script, std::chrono::milliseconds timeout) {
   auto output = platform::run_program("osascript", {"-e", script}, timeout);
   if (!output) return platform::fail(output.error());

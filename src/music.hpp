@@ -6,7 +6,6 @@
 
 #include "platform/processes.hpp"
 #include "platform/result.hpp"
-#include "shell/json.hpp"
 #include "src/settings.hpp"
 
 namespace vellumbar {
@@ -22,9 +21,6 @@ struct Music {
 
   bool operator==(const Music&) const = default;
 };
-
-// The compact JSON object with the six fields in order.
-shell::Json music_json(const Music& music);
 
 // Runs a one-line AppleScript. Fails with the interpreter's standard error when it
 // does not exit with 0, or with the system's description when it cannot start.

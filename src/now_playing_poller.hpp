@@ -10,7 +10,6 @@
 
 #include "platform/processes.hpp"
 #include "platform/result.hpp"
-#include "shell/app.hpp"
 #include "src/music.hpp"
 
 namespace vellumbar {
@@ -42,8 +41,5 @@ class NowPlayingPoller {
   std::string last_player_state_;
   bool no_music_ = false;
 };
-
-// The task itself: sends "music" to every window of `app`; never returns.
-void run_now_playing_poller(shell::App& app);
 
 }  // namespace vellumbar

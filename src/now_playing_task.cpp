@@ -1,6 +1,9 @@
 // The now-playing poller on the shell: events go to every window of the application.
 #include <thread>
 
+#include "src/now_playing_task.hpp"
+
+#include "src/bridge_records.hpp"
 #include "src/now_playing_poller.hpp"
 
 namespace vellumbar {

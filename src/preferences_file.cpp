@@ -7,6 +7,8 @@
 #include <cstring>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app_data.hpp"
 #include "platform/log.hpp"
 #include "src/settings.hpp"

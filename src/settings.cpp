@@ -16,13 +16,6 @@ SharedPreferences::Guard SharedPreferences::lock() {
 
 Preferences get_preferences() { return PREFERENCES.copy(); }
 
-shell::Json preferences_json(const Preferences& preferences) {
-  shell::Json json = shell::Json::object();
-  json["music_app"] = music_app_text(preferences.music_app);
-  json["accessibility_permission"] = preferences.accessibility_permission;
-  return json;
-}
-
 void set_music_app(std::string_view app) {
   std::string lower(app);
   for (char& c : lower) {
@@ -54,8 +47,7 @@ void open_accessibility_automation() {
   if (!opened) platform::log_error("Failed to open System Preferences: ", opened.error());
 }
 
-void handle_setup_window_event(shell::WindowEvent event, const std::function<void(int)>& end_process) {
-  if (event != shell::WindowEvent::CloseRequested) return;
+void handle_setup_window_closing(const std::function<void(int)>& end_process) {
   if (!get_preferences().accessibility_permission) end_process(0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The user's persisted choices (preferences.json), the settings window, and the
-// privacy permissions the program depends on.
+// The user's persisted choices (preferences.json) and the privacy permissions the
+// program depends on.
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -9,9 +9,6 @@
 #include <string_view>
 
 #include "platform/result.hpp"
-#include "shell/app.hpp"
-#include "shell/json.hpp"
-#include "shell/window.hpp"
 
 namespace vellumbar {
 
@@ -104,9 +101,6 @@ extern constinit SharedPreferences PREFERENCES;
 
 Preferences get_preferences();
 
-// The record as the page receives it: {"music_app": "MUSIC", "accessibility_permission": false}.
-shell::Json preferences_json(const Preferences& preferences);
-
 // Records the player chosen on the page: "spotify" or "music" in any letter case.
 // Any other text changes and writes nothing.
 void set_music_app(std::string_view app);
@@ -125,14 +119,8 @@ inline constexpr std::string_view automation_settings_address =
 // on standard error and is otherwise ignored.
 void open_accessibility_automation();
 
-// Focuses the one "settings" window, or creates it at 500 × 330.
-void open_settings_window(shell::App& app);
-
-// Closing the setup window before the accessibility permission is recorded ends the
-// program with status 0 (through `end_process`); any other event changes nothing.
-void handle_setup_window_event(shell::WindowEvent event, const std::function<void(int)>& end_process);
-
-// The setup window's event handler, ending the process through the application.
-std::function<void(shell::WindowEvent)> setup_window_close_rule(shell::App& app);
+// The setup window is being closed: before the accessibility permission is recorded
+// that ends the program with status 0 (through `end_process`); after, nothing happens.
+void handle_setup_window_closing(const std::function<void(int)>& end_process);
 
 }  // namespace vellumbar

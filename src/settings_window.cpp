@@ -1,4 +1,6 @@
 // The settings window and the setup window's close rule, through the shell.
+#include "src/settings_window.hpp"
+
 #include "platform/log.hpp"
 #include "src/settings.hpp"
 
@@ -28,7 +30,7 @@ void open_settings_window(shell::App& app) {
 
 std::function<void(shell::WindowEvent)> setup_window_close_rule(shell::App& app) {
   return [app](shell::WindowEvent event) mutable {
-    handle_setup_window_event(event, [&app](int status) { app.exit(status); });
+    if (event == shell::WindowEvent::CloseRequested) handle_setup_window_closing([&app](int status) { app.exit(status); });
   };
 }
 

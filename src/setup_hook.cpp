@@ -7,8 +7,9 @@
 #include "src/hover_tracker.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_outputs.hpp"
-#include "src/now_playing_poller.hpp"
+#include "src/now_playing_task.hpp"
 #include "src/settings.hpp"
+#include "src/settings_window.hpp"
 #include "src/tray_menu.hpp"
 
 namespace vellumbar {

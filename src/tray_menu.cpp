@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/log.hpp"
-#include "src/settings.hpp"
+#include "src/settings_window.hpp"
 
 namespace vellumbar {
 

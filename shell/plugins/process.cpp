@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/app_state.hpp"
+#include "shell/app.hpp"
 #include "shell/plugins/plugins.hpp"
 
 namespace shell::plugins {
@@ -27,31 +27,32 @@ std::vector<std::string> own_arguments() {
   return args;
 }
 
+void exit_program(const Json& args, const CallContext& context, Reply reply) {
+  int code = 0;
+  if (auto found = args.find("code"); found != args.end()) {
+    if (!found->is_number_integer()) return reply(fail("plugin:process|exit: `code` must be an integer"));
+    code = found->get<int>();
+  }
+  context.app.exit(code);
+}
+
+void restart_program(const Json&, const CallContext&, Reply reply) {
+  auto args = own_arguments();
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Windows, threads and the web processes end with the old image.
+  execv("/proc/self/exe", argv.data());
+  reply(fail(std::string("plugin:process|restart: cannot start the program again: ") + std::strerror(errno)));
+}
+
 class ProcessPlugin : public Plugin {
  public:
   std::string_view name() const override { return "process"; }
-
-  Result<void> initialize(AppState& state) override {
-    state.operations["plugin:process|exit"] = [&state](const Json& args, const CallContext&, Reply reply) {
-      int code = 0;
-      if (auto found = args.find("code"); found != args.end()) {
-        if (!found->is_number_integer()) return reply(fail("plugin:process|exit: `code` must be an integer"));
-        code = found->get<int>();
-      }
-      state.app.exit(code);
-    };
-    state.operations["plugin:process|restart"] = [](const Json&, const CallContext&, Reply reply) {
-      auto args = own_arguments();
-      std::vector<char*> argv;
-      for (auto& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      std::fflush(stdout);
-      std::fflush(stderr);
-      // Windows, threads and the web processes end with the old image.
-      execv("/proc/self/exe", argv.data());
-      reply(fail(std::string("plugin:process|restart: cannot start the program again: ") + std::strerror(errno)));
-    };
-    return {};
+  std::vector<Operation> operations() const override {
+    return {{"exit", true, exit_program}, {"restart", true, restart_program}};
   }
 };
 

@@ -1,7 +1,6 @@
 // "shell": hands http(s), mailto and tel addresses to the system's default handler.
 #include "platform/log.hpp"
 #include "platform/system_handler.hpp"
-#include "shell/app_state.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/plugins/plugins.hpp"
 
@@ -18,32 +17,34 @@ bool has_allowed_scheme(std::string_view address) {
          address.size() > colon + 3;
 }
 
+void open_address(const Json& args, const CallContext&, Reply reply) {
+  auto path = args.find("path");
+  if (path == args.end() || !path->is_string()) return reply(fail("plugin:shell|open: `path` must be a string"));
+  std::string address = path->get<std::string>();
+  if (!has_allowed_scheme(address))
+    return reply(fail("plugin:shell|open: only http, https, mailto and tel addresses may be opened"));
+  // The handler is waited for off the main thread.
+  spawn([address, reply] {
+    auto opened = platform::open_with_default_handler(address);
+    reply(opened ? Result<Json>(Json(nullptr)) : Result<Json>(fail(opened.error())));
+  });
+}
+
 class ShellOpenPlugin : public Plugin {
  public:
   std::string_view name() const override { return "shell"; }
 
-  Result<void> initialize(AppState& state) override {
-    state.operations["plugin:shell|open"] = [](const Json& args, const CallContext&, Reply reply) {
-      auto path = args.find("path");
-      if (path == args.end() || !path->is_string()) return reply(fail("plugin:shell|open: `path` must be a string"));
-      std::string address = path->get<std::string>();
-      if (!has_allowed_scheme(address))
-        return reply(fail("plugin:shell|open: only http, https, mailto and tel addresses may be opened"));
-      // The handler is waited for off the main thread.
-      spawn([address, reply] {
-        auto opened = platform::open_with_default_handler(address);
-        reply(opened ? Result<Json>(Json(nullptr)) : Result<Json>(fail(opened.error())));
-      });
-    };
-    state.open_external_link = [](const std::string& address) {
+  std::vector<Operation> operations() const override { return {{"open", true, open_address}}; }
+
+  Result<void> initialize(PluginContext& context) override {
+    return context.set_external_link_handler([](const std::string& address) {
       if (!has_allowed_scheme(address)) return false;
       spawn([address] {
         if (auto opened = platform::open_with_default_handler(address); !opened)
           platform::log_error("Failed to open ", address, ": ", opened.error());
       });
       return true;
-    };
-    return {};
+    });
   }
 };
 

@@ -4,10 +4,11 @@
 
 #include <future>
 
-#include "shell/app_state.hpp"
-#include "shell/tray_state.hpp"
+#include "shell/gtk/app_state.hpp"
+#include "shell/gtk/tray_state.hpp"
 #include "src/commands.hpp"
 #include "src/settings.hpp"
+#include "src/settings_window.hpp"
 #include "tests/core/test_support.hpp"
 
 namespace vellumbar {

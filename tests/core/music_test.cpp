@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "src/bridge_records.hpp"
 #include "src/music.hpp"
 #include "src/settings.hpp"
 #include "tests/core/test_support.hpp"

@@ -2,6 +2,7 @@
 // the test sets, and fake player processes.
 #include <gtest/gtest.h>
 
+#include "src/bridge_records.hpp"
 #include "src/now_playing_poller.hpp"
 #include "src/settings.hpp"
 #include "tests/core/test_support.hpp"

@@ -77,7 +77,7 @@ TEST(AutomationSettings, OpenThatCannotStartIsReportedOnStderr) {
 TEST_F(PermissionsTest, ClosingTheSetupWindowWithPermissionLeavesTheProgramRunning) {
   PREFERENCES.lock()->accessibility_permission = true;
   int ended = -1;
-  handle_setup_window_event(shell::WindowEvent::CloseRequested, [&](int status) { ended = status; });
+  handle_setup_window_closing([&](int status) { ended = status; });
   EXPECT_EQ(ended, -1);
 }
 
@@ -86,7 +86,7 @@ TEST(SetupWindowDeathTest, ClosingBeforeThePermissionEndsTheProgramWithStatusZer
   EXPECT_EXIT(
       {
         *PREFERENCES.lock() = Preferences{};
-        handle_setup_window_event(shell::WindowEvent::CloseRequested, [](int status) { std::exit(status); });
+        handle_setup_window_closing([](int status) { std::exit(status); });
         std::_Exit(1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "src/bridge_records.hpp"
 #include "src/settings.hpp"
 #include "tests/core/test_support.hpp"
 

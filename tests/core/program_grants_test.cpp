@@ -1,16 +1,27 @@
-// The program's own capability, as the shell's grants read it: what its three windows
-// may call and what they may not.
+// The program's own capability, read against the operations its real plugins declare:
+// what its three windows may call and what they may not.
 #include <gtest/gtest.h>
 
 #include "shell/grants.hpp"
+#include "shell/plugins/plugins.hpp"
+#include "src/app.hpp"
 #include "src/app_config.hpp"
 
 using shell::Grants;
 
 namespace {
 
+// The shell's own plugins and the program's, as the builder registers them.
+shell::OperationTable program_operations() {
+  auto plugins = shell::plugins::core_plugins();
+  for (auto& plugin : vellumbar::program_plugins()) plugins.push_back(std::move(plugin));
+  auto operations = shell::OperationTable::from_plugins(plugins);
+  EXPECT_TRUE(operations) << operations.error();
+  return std::move(*operations);
+}
+
 Grants program_grants() {
-  auto grants = Grants::from_capabilities(vellumbar::app_config().capabilities);
+  auto grants = Grants::from_capabilities(vellumbar::app_config().capabilities, program_operations());
   EXPECT_TRUE(grants) << grants.error();
   return *grants;
 }
@@ -41,4 +52,10 @@ TEST(ProgramGrants, WhatIsNotGrantedIsRefused) {
   EXPECT_FALSE(grants.allows("other", "plugin:app|name"));  // a label with no capability
   EXPECT_FALSE(grants.allows("main", "plugin:window|no_such_op"));
   EXPECT_EQ(Grants::refusal("plugin:window|set_title", "main"), "plugin:window|set_title not allowed on window \"main\"");
+}
+
+TEST(ProgramGrants, EveryGrantedOperationIsOneAPluginOffers) {
+  const auto operations = program_operations();
+  for (const char* label : {"main", "settings", "setup"})
+    for (const auto& op : program_grants().allowed(label)) EXPECT_NE(operations.find(op), nullptr) << op;
 }

@@ -115,6 +115,13 @@ int main() {
   // The update settings come from the test, like the program's come from its build.
   if (const char* endpoint = std::getenv("SHELL_HOST_UPDATE_ENDPOINT")) config.updater.endpoints = {endpoint};
   if (const char* pubkey = std::getenv("SHELL_HOST_UPDATE_PUBKEY")) config.updater.pubkey = pubkey;
+  // The stored page's bridge client speaks the program's names.
+  config.pages = {.scheme = "vellumbar",
+                  .call_event = "vellumbar:call",
+                  .reply_event = "vellumbar:reply",
+                  .delivery_event = "vellumbar:event",
+                  .message_handler = "vellumbar",
+                  .script_world = "vellumbar-bridge"};
   config.capabilities = {{.identifier = "test",
                           .windows = {"main", "settings"},
                           .permissions = {"core:default", "core:window:allow-close", "core:window:allow-set-size",

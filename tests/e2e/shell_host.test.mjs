@@ -166,6 +166,8 @@ test('the updater checks the configured manifest and never installs', async () =
   manifests.push({ version: '9.9.9', notes: 'Faster notch', pub_date: '2026-12-01T00:00:00Z', platforms: {} });
   const newer = await session.call(MAIN, 'plugin:updater|check');
   assert.deepEqual(newer.value, { available: true, currentVersion: '0.0.1', version: '9.9.9', date: '2026-12-01T00:00:00Z', body: 'Faster notch' });
+  // The configuration leaves the updater's own dialog on: the user is told too.
+  await waitFor(() => session.xdotool('search', '--name', '^shell-host update$'), { what: 'the update dialog' });
   manifests.push({ version: '0.0.1' });
   assert.deepEqual(await session.call(MAIN, 'plugin:updater|check').then((r) => [r.ok, r.value]), [true, null]);
   manifests.push({ notes: 'no version' });

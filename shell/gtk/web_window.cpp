@@ -1,50 +1,49 @@
 // Windows hosting the web views, the page-file scheme and the navigation rules.
+#include "platform/glib/owned.hpp"
 #include "platform/log.hpp"
-#include "shell/app_state.hpp"
+#include "platform/window_behaviour.hpp"
+#include "shell/gtk/app_state.hpp"
 #include "shell/main_thread.hpp"
 
 namespace shell {
 namespace {
 
+namespace glib = platform::glib;
+
+void finish_with_not_found(WebKitURISchemeRequest* request, const char* reason) {
+  glib::ErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, reason));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
 void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* state = static_cast<AppState*>(data);
   std::string uri = webkit_uri_scheme_request_get_uri(request);
-  if (!is_own_page(uri)) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
+  if (!state->is_own_page(uri)) return finish_with_not_found(request, "unknown host");
   auto page = state->pages.serve(webkit_uri_scheme_request_get_path(request));
   if (!page) {
     platform::log_error("page file: ", page.error());
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, page.error().text.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
+    return finish_with_not_found(request, page.error().text.c_str());
   }
   auto* body = new std::vector<uint8_t>(std::move(page->body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, page->content_type.c_str());
+  glib::Bytes bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body));
+  glib::Object<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const gsize size = g_bytes_get_size(bytes.get());
+  glib::Object<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), page->content_type.c_str());
   // Pages read the type from the headers too (fetch), not only the loader.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", page->content_type.c_str());
-  soup_message_headers_append(headers, "Content-Length", std::to_string(g_bytes_get_size(bytes)).c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 std::string page_address(const AppConfig& config, const std::string& route) {
   if (route.empty() || route == config.frontend_entry || route == "/" + config.frontend_entry)
-    return std::string(page_origin) + "/";
-  return std::string(page_origin) + route;
+    return config.pages.origin() + "/";
+  return config.pages.origin() + route;
 }
 
 bool is_external_link_scheme(std::string_view uri) {
@@ -73,7 +72,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   // Empty documents (a frame's first document, srcdoc frames) carry their parent's origin
   // and reach nothing outside; the bridge serves only the program's own addresses.
   bool empty_document = uri == "about:blank" || uri == "about:srcdoc";
-  if (is_own_page(uri) || empty_document) {
+  if (state->is_own_page(uri) || empty_document) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -83,9 +82,9 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 
 GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-gboolean decide_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+gboolean decide_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
   const char* uri = webkit_web_view_get_uri(view);
-  bool own = uri && is_own_page(uri);
+  bool own = uri && static_cast<AppState*>(data)->is_own_page(uri);
   // The program's own pages may notify and use the camera (mirror); nothing else is granted.
   if (own && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)))
     webkit_permission_request_allow(request);
@@ -169,17 +168,18 @@ void prepare_web_context(AppState& state) {
 
   std::string data_dir = std::string(g_get_user_data_dir()) + "/" + state.config.identifier;
   std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + state.config.identifier;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
-  state.web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
-  g_object_unref(data);
+  glib::Object<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  // Lives as long as the process, like the state that holds it.
+  state.web_context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr));
   // Few pages, all stored in the program: no need for a browser-sized memory cache.
   webkit_web_context_set_cache_model(state.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(state.web_context, std::string(page_scheme).c_str(), answer_page_request,
-                                         &state, nullptr);
+  const char* scheme = state.config.pages.scheme.c_str();
+  webkit_web_context_register_uri_scheme(state.web_context, scheme, answer_page_request, &state, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(state.web_context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(page_scheme).c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(page_scheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
 
   // Opaque windows are painted in the web process and handed over as plain bitmaps instead of being
   // composited with OpenGL, which without a GPU is Mesa's software renderer: compositing took about
@@ -227,31 +227,38 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
                     (options.resizable ? 0 : GDK_FUNC_RESIZE);
     g_signal_connect_after(window, "realize", G_CALLBACK(restrict_window_functions), GINT_TO_POINTER(functions));
   }
-  // Platform-specific: on X11 the window manager alone draws shadows, and every window
-  // takes the first click, so `shadow` and `accept_first_mouse` change nothing here.
+  if (!options.shadow) {
+    // Without a shadow GTK draws none around a client-side frame and announces no frame
+    // extents; the window manager draws none around an undecorated window.
+    if (auto shadowless = platform::set_has_shadow(window, false); !shadowless) {
+      gtk_widget_destroy(window);
+      return fail(platform::with_context("the window cannot go without its shadow: ", shadowless.error()));
+    }
+  }
+  // Platform-specific: on X11 every window takes the first click, so
+  // `accept_first_mouse` changes nothing here.
 
   WebKitSettings* settings = options.transparent ? state.transparent_web_settings : state.web_settings;
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  glib::Object<WebKitUserContentManager> content(webkit_user_content_manager_new());
   WebKitWebView* related = nullptr;
   for (const auto& [label, other] : state.windows)
     if (!other->closing) related = other->view;
   // Later views are related to an earlier one so that all pages share one web process.
   WebKitWebView* view =
       related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                             content, "settings", settings, nullptr))
+                                             content.get(), "settings", settings, nullptr))
               : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
-                                             "user-content-manager", content, "settings", settings, nullptr));
-  g_object_unref(content);
+                                             "user-content-manager", content.get(), "settings", settings, nullptr));
   host->view = view;
   if (options.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view, &clear);
   }
-  attach_bridge(state, host, content);
+  attach_bridge(state, host, content.get());
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &state);
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_view), nullptr);
-  g_signal_connect(view, "permission-request", G_CALLBACK(decide_permission), nullptr);
+  g_signal_connect(view, "permission-request", G_CALLBACK(decide_permission), &state);
   g_signal_connect_data(view, "load-changed", G_CALLBACK(forget_listens_on_load), host_ref(state, host), free_host_ref,
                         GConnectFlags(0));
   g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(report_web_process_end), host_ref(state, host),

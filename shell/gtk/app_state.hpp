@@ -1,5 +1,6 @@
 #pragma once
-// The shell's inner state behind App and Window. Main thread only, unless a member
+// The GTK backend's state behind App and Window: the windows with their GtkWindow and
+// WebKitWebView, the shared web context, the tray. Main thread only, unless a member
 // says otherwise.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,21 +13,12 @@
 #include <vector>
 
 #include "shell/app.hpp"
+#include "shell/bridge.hpp"
 #include "shell/grants.hpp"
+#include "shell/operations.hpp"
 #include "shell/page_files.hpp"
 
 namespace shell {
-
-// The program's own origin: every page the shell shows lives under it.
-inline constexpr std::string_view page_scheme = "vellumbar";
-inline constexpr std::string_view page_origin = "vellumbar://localhost";
-
-bool is_own_page(std::string_view uri);
-
-using Reply = std::function<void(Result<Json>)>;
-// A plugin operation: called on the main thread; answers through `reply` exactly once,
-// now or later, from any thread.
-using OperationHandler = std::function<void(const Json& args, const CallContext& context, Reply reply)>;
 
 struct WindowHost {
   std::string label;
@@ -44,20 +36,27 @@ struct AppState {
   AppConfig config;
   App app{*this};
   std::optional<CommandTable> commands;
+  OperationTable operations;  // every registered plugin's page operations
   Grants grants;
   PageFiles pages{stored_page_files()};
   WebKitWebContext* web_context = nullptr;
   WebKitSettings* web_settings = nullptr;              // opaque windows: not composited
   WebKitSettings* transparent_web_settings = nullptr;  // see-through windows: composited
   std::map<std::string, std::shared_ptr<WindowHost>, std::less<>> windows;
-  std::map<std::string, OperationHandler, std::less<>> operations;  // full names, "plugin:x|y"
   // Plugins' part in every new web view (notifications, …).
   std::vector<std::function<void(WebKitWebView*, const std::string& label)>> web_view_hooks;
   // Set by the link-opening plugin: hands an outside address to the system; true when taken.
   std::function<bool(const std::string& uri)> open_external_link;
   std::unique_ptr<Tray> tray;
   std::optional<Error> fatal_error;  // a failure of the set-up hook ends the loop with it
+
+  BridgeTables bridge_tables() const { return {*commands, operations, grants}; }
+  // True for the program's own pages: its origin or a path under it.
+  bool is_own_page(std::string_view uri) const { return is_under_origin(config.pages.origin(), uri); }
 };
+
+// The state behind an application handle.
+inline AppState& state_of(App& app) { return app.state(); }
 
 std::shared_ptr<WindowHost> find_window(AppState& state, std::string_view label);
 
@@ -71,14 +70,10 @@ void prepare_web_context(AppState& state);
 
 // Bridge: the message handler and the world it lives in, and event delivery.
 void attach_bridge(AppState& state, const std::shared_ptr<WindowHost>& host, WebKitUserContentManager* content);
-void deliver_event(WindowHost& host, std::string_view event, const Json& payload);
+void deliver_event(AppState& state, WindowHost& host, std::string_view event, const Json& payload);
 // Delivers to every window listening for `event` (or only `target`). Main thread.
 void broadcast_event(AppState& state, std::string_view event, const Json& payload,
                      std::optional<std::string_view> target = std::nullopt);
-Result<void> check_event_name(std::string_view event);
-
-// The shell's own operations (app, event, window).
-void register_core_operations(AppState& state);
 
 Result<void> create_tray(AppState& state, TrayOptions options);
 

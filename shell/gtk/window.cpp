@@ -1,7 +1,7 @@
 #include "shell/window.hpp"
 
 #include "shell/main_thread.hpp"
-#include "shell/window_ops.hpp"
+#include "shell/gtk/window_ops.hpp"
 
 namespace shell {
 namespace window_ops {

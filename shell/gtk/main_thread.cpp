@@ -1,11 +1,9 @@
+// The main-thread queue on GLib's default main context, which GTK runs.
 #include "shell/main_thread.hpp"
-
-#include "platform/log.hpp"
 
 #include <glib.h>
 
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -65,16 +63,6 @@ void post_to_main(std::function<void()> fn) {
   q.tasks.push_back(std::move(fn));
   // Thread-safe: wakes the main context when it sleeps.
   if (q.source) g_source_set_ready_time(q.source, 0);
-}
-
-void spawn(std::function<void()> task) {
-  std::thread([task = std::move(task)] {
-    try {
-      task();
-    } catch (const std::exception& error) {
-      platform::log_error("background task failed: ", error.what());
-    }
-  }).detach();
 }
 
 }  // namespace shell

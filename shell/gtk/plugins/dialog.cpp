@@ -1,6 +1,7 @@
 // "dialog": message and question dialogs, and native file choosers. Each answers the
 // page's call when the user closes it; the main loop keeps running meanwhile.
-#include "shell/app_state.hpp"
+#include "platform/glib/owned.hpp"
+#include "shell/gtk/app_state.hpp"
 #include "shell/plugins/plugins.hpp"
 
 namespace shell::plugins {
@@ -16,8 +17,8 @@ bool flag(const Json& args, const char* key) {
   return found != args.end() && found->is_boolean() && found->get<bool>();
 }
 
-GtkWindow* parent_of(AppState& state, const CallContext& context) {
-  auto host = find_window(state, context.window_label);
+GtkWindow* parent_of(const CallContext& context) {
+  auto host = find_window(state_of(context.app), context.window_label);
   return host ? host->window : nullptr;
 }
 
@@ -36,8 +37,8 @@ void on_message_response(GtkDialog* dialog, int response, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
-OperationHandler message_dialog(AppState& state, Buttons buttons) {
-  return [&state, buttons](const Json& args, const CallContext& context, Reply reply) {
+OperationHandler message_dialog(Buttons buttons) {
+  return [buttons](const Json& args, const CallContext& context, Reply reply) {
     auto message = args.find("message");
     if (message == args.end() || !message->is_string()) return reply(fail("dialog: `message` must be a string"));
     std::string kind = text_or(args, "kind", "info");
@@ -45,9 +46,9 @@ OperationHandler message_dialog(AppState& state, Buttons buttons) {
                           : kind == "error" ? GTK_MESSAGE_ERROR
                           : buttons == Buttons::Ok ? GTK_MESSAGE_INFO
                                                    : GTK_MESSAGE_QUESTION;
-    GtkWidget* dialog = gtk_message_dialog_new(parent_of(state, context), GTK_DIALOG_DESTROY_WITH_PARENT, type,
+    GtkWidget* dialog = gtk_message_dialog_new(parent_of(context), GTK_DIALOG_DESTROY_WITH_PARENT, type,
                                                GTK_BUTTONS_NONE, "%s", message->get<std::string>().c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), text_or(args, "title", state.config.product_name).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), text_or(args, "title", context.app.config().product_name).c_str());
     switch (buttons) {
       case Buttons::Ok:
         gtk_dialog_add_button(GTK_DIALOG(dialog), text_or(args, "okLabel", "OK").c_str(), GTK_RESPONSE_OK);
@@ -88,7 +89,7 @@ void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer data) {
   }
   pending->reply(answer);
   delete pending;
-  g_object_unref(dialog);
+  g_object_unref(dialog);  // the reference gtk_file_chooser_native_new gave
 }
 
 void add_filters(GtkFileChooser* chooser, const Json& args) {
@@ -105,13 +106,13 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
   }
 }
 
-OperationHandler file_dialog(AppState& state, GtkFileChooserAction save_or_open) {
-  return [&state, save_or_open](const Json& args, const CallContext& context, Reply reply) {
+OperationHandler file_dialog(GtkFileChooserAction save_or_open) {
+  return [save_or_open](const Json& args, const CallContext& context, Reply reply) {
     bool saving = save_or_open == GTK_FILE_CHOOSER_ACTION_SAVE;
     GtkFileChooserAction action =
         !saving && flag(args, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : save_or_open;
     std::string title = text_or(args, "title", saving ? "Save" : "Open");
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), parent_of(state, context), action,
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.c_str(), parent_of(context), action,
                                                                 nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     bool multiple = !saving && flag(args, "multiple");
@@ -121,12 +122,10 @@ OperationHandler file_dialog(AppState& state, GtkFileChooserAction save_or_open)
       if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
         gtk_file_chooser_set_current_folder(files, path.c_str());
       } else if (saving) {
-        gchar* base = g_path_get_basename(path.c_str());
-        gchar* dir = g_path_get_dirname(path.c_str());
-        gtk_file_chooser_set_current_folder(files, dir);
-        gtk_file_chooser_set_current_name(files, base);
-        g_free(base);
-        g_free(dir);
+        platform::glib::String base(g_path_get_basename(path.c_str()));
+        platform::glib::String dir(g_path_get_dirname(path.c_str()));
+        gtk_file_chooser_set_current_folder(files, dir.get());
+        gtk_file_chooser_set_current_name(files, base.get());
       } else {
         gtk_file_chooser_set_filename(files, path.c_str());
       }
@@ -142,13 +141,12 @@ class DialogPlugin : public Plugin {
  public:
   std::string_view name() const override { return "dialog"; }
 
-  Result<void> initialize(AppState& state) override {
-    state.operations["plugin:dialog|message"] = message_dialog(state, Buttons::Ok);
-    state.operations["plugin:dialog|confirm"] = message_dialog(state, Buttons::OkCancel);
-    state.operations["plugin:dialog|ask"] = message_dialog(state, Buttons::YesNo);
-    state.operations["plugin:dialog|open"] = file_dialog(state, GTK_FILE_CHOOSER_ACTION_OPEN);
-    state.operations["plugin:dialog|save"] = file_dialog(state, GTK_FILE_CHOOSER_ACTION_SAVE);
-    return {};
+  std::vector<Operation> operations() const override {
+    return {{"message", true, message_dialog(Buttons::Ok)},
+            {"confirm", true, message_dialog(Buttons::OkCancel)},
+            {"ask", true, message_dialog(Buttons::YesNo)},
+            {"open", true, file_dialog(GTK_FILE_CHOOSER_ACTION_OPEN)},
+            {"save", true, file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE)}};
   }
 };
 

@@ -2,8 +2,9 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include "shell/app_state.hpp"
-#include "shell/tray_state.hpp"
+#include "platform/glib/owned.hpp"
+#include "shell/gtk/app_state.hpp"
+#include "shell/gtk/tray_state.hpp"
 
 namespace shell {
 namespace {
@@ -14,11 +15,10 @@ Result<std::string> write_icon(const AppConfig& config, const std::vector<uint8_
   std::string dir = std::string(g_get_user_runtime_dir()) + "/" + config.identifier + "-" + std::to_string(getpid());
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) return fail("cannot create " + dir + ": " + g_strerror(errno));
   std::string path = dir + "/tray-icon.png";
-  GError* error = nullptr;
-  if (!g_file_set_contents(path.c_str(), reinterpret_cast<const char*>(png.data()), png.size(), &error)) {
-    std::string text = error->message;
-    g_error_free(error);
-    return fail("cannot write the tray icon: " + text);
+  platform::glib::ErrorPtr error;
+  if (!g_file_set_contents(path.c_str(), reinterpret_cast<const char*>(png.data()), static_cast<gssize>(png.size()),
+                           platform::glib::out(error))) {
+    return fail("cannot write the tray icon: " + platform::glib::message_or(error, "unknown error"));
   }
   return path;
 }
@@ -34,6 +34,10 @@ void on_item_activated(GtkMenuItem* item, gpointer data) {
 Result<void> create_tray(AppState& state, TrayOptions options) {
   if (state.tray) return fail("the tray icon already exists");
   if (options.icon_png.empty()) return fail("the tray icon has no image");
+  // Platform-specific: the desktop's status-notifier host, not the program, decides what
+  // a click does, and the hosts show the menu on a left click.
+  if (!options.menu_on_left_click)
+    return not_supported("a tray icon whose menu does not open on a left click is not supported here");
   auto path = write_icon(state.config, options.icon_png);
   if (!path) return fail(path.error());
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/app_state.hpp"
+#include "shell/gtk/app_state.hpp"
 
 namespace shell::window_ops {
 

@@ -1,0 +1,169 @@
+// The call bridge on WebKitGTK.
+//
+// The message handler lives in an isolated script world that only the program's own
+// top-level pages get (its name, the handler's and the DOM events' come from the
+// configuration's page names). A user script in that world relays between the page and
+// the handler with DOM events on document whose detail is JSON text (shell/bridge.hpp);
+// the page's own world and every sub-frame never see the handler.
+#include "platform/glib/owned.hpp"
+#include "shell/gtk/app_state.hpp"
+#include "shell/main_thread.hpp"
+
+namespace shell {
+namespace {
+
+// In the bridge's world only, so no page can call or replace it.
+constexpr const char* deliver_function = "__shellDeliver";
+
+// The relay, with the configured names filled in (PageNames::check allows only
+// characters that need no quoting in a script).
+std::string bridge_script(const PageNames& names) {
+  std::string script = R"js((() => {
+  const handler = window.webkit.messageHandlers.@HANDLER@;
+  const send = (name, text) => document.dispatchEvent(new CustomEvent(name, { detail: text }));
+  document.addEventListener('@CALL@', (event) => {
+    const text = typeof event.detail === 'string' ? event.detail : '';
+    handler.postMessage(text).then(
+      (reply) => send('@REPLY@', reply),
+      (error) => {
+        let id = null;
+        try { id = JSON.parse(text).id ?? null; } catch (_) {}
+        send('@REPLY@', JSON.stringify({ id, ok: false, error: String((error && error.message) || error) }));
+      });
+  });
+  window.@DELIVER@ = (text) => send('@DELIVERY@', text);
+})();)js";
+  auto fill = [&script](std::string_view marker, const std::string& value) {
+    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at + value.size()))
+      script.replace(at, marker.size(), value);
+  };
+  fill("@HANDLER@", names.message_handler);
+  fill("@CALL@", names.call_event);
+  fill("@REPLY@", names.reply_event);
+  fill("@DELIVERY@", names.delivery_event);
+  fill("@DELIVER@", deliver_function);
+  return script;
+}
+
+// Holds a page's pending call until it is answered; answers exactly once, on the main
+// thread, and only while the window that asked still shows a page. The last owner may
+// be a worker thread: the WebKit objects are then released on the main thread.
+class PendingReply {
+ public:
+  PendingReply(std::weak_ptr<WindowHost> host, WebKitScriptMessageReply* reply, JSCContext* context, Json id)
+      : call_{std::move(host), webkit_script_message_reply_ref(reply), platform::glib::add_ref(context),
+              std::move(id)} {}
+  PendingReply(const PendingReply&) = delete;
+  ~PendingReply() {
+    auto finish = [call = std::make_shared<Call>(std::move(call_))] {
+      if (!call->answered) send(*call, fail("the call ended without an answer"));
+      webkit_script_message_reply_unref(call->reply);
+      call->context.reset();
+    };
+    if (on_main_thread()) {
+      finish();
+    } else {
+      post_to_main(std::move(finish));
+    }
+  }
+
+  void answer(const Result<Json>& result) { send(call_, result); }  // main thread
+
+ private:
+  struct Call {
+    std::weak_ptr<WindowHost> host;
+    WebKitScriptMessageReply* reply;
+    platform::glib::Object<JSCContext> context;
+    Json id;
+    bool answered = false;
+  };
+
+  static void send(Call& call, const Result<Json>& result) {
+    if (call.answered) return;
+    call.answered = true;
+    auto host = call.host.lock();
+    if (!host || host->closing) return;  // the window closed meanwhile: dropped
+    platform::glib::Object<JSCValue> value(jsc_value_new_string(call.context.get(), answer_text(call.id, result).c_str()));
+    webkit_script_message_reply_return_value(call.reply, value.get());
+  }
+
+  Call call_;
+};
+
+// A reply callback safe to call from any thread, any number of times (the first wins).
+Reply make_reply(std::shared_ptr<PendingReply> pending) {
+  return [pending = std::move(pending)](Result<Json> result) {
+    if (on_main_thread()) return pending->answer(result);
+    post_to_main([pending, result = std::move(result)] { pending->answer(result); });
+  };
+}
+
+struct BridgeRef {
+  AppState* state;
+  std::weak_ptr<WindowHost> host;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* ref = static_cast<BridgeRef*>(data);
+  auto host = ref->host.lock();
+  if (!host || host->closing) return FALSE;
+
+  Json message;
+  if (jsc_value_is_string(value)) {
+    platform::glib::String text(jsc_value_to_string(value));
+    message = Json::parse(text.get(), nullptr, false);
+  }
+  auto pending = std::make_shared<PendingReply>(host, reply, jsc_value_get_context(value), call_id(message));
+  auto answer = make_reply(pending);
+
+  // The handler world is injected only into the program's pages; the address is checked
+  // again here so that nothing else ever runs a command.
+  const char* uri = webkit_web_view_get_uri(host->view);
+  if (!uri || !ref->state->is_own_page(uri)) {
+    answer(fail("calls are accepted only from the program's own pages"));
+    return TRUE;
+  }
+  if (message.is_discarded() || !jsc_value_is_string(value)) {
+    answer(fail("malformed call: not JSON text"));
+    return TRUE;
+  }
+  route_call(ref->state->bridge_tables(), ref->state->app, host->label, message, answer);
+  return TRUE;
+}
+
+}  // namespace
+
+void attach_bridge(AppState& state, const std::shared_ptr<WindowHost>& host, WebKitUserContentManager* content) {
+  const PageNames& names = state.config.pages;
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, names.message_handler.c_str(),
+                                                                          names.script_world.c_str());
+  const std::string own_pages = names.origin() + "/*";
+  const char* allow[] = {own_pages.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      bridge_script(names).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      names.script_world.c_str(), allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  const std::string signal = "script-message-with-reply-received::" + names.message_handler;
+  g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_message), new BridgeRef{&state, host},
+                        [](gpointer data, GClosure*) { delete static_cast<BridgeRef*>(data); }, GConnectFlags(0));
+}
+
+void deliver_event(AppState& state, WindowHost& host, std::string_view event, const Json& payload) {
+  // ASCII-only JSON text is also a valid script string literal.
+  std::string literal = Json(delivery_text(event, payload)).dump(-1, ' ', true, Json::error_handler_t::replace);
+  std::string script = std::string(deliver_function) + "(" + literal + ")";
+  webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
+                                      state.config.pages.script_world.c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+void broadcast_event(AppState& state, std::string_view event, const Json& payload,
+                     std::optional<std::string_view> target) {
+  for (auto& [label, host] : state.windows) {
+    if (host->closing || (target && label != *target)) continue;
+    auto listened = host->listened_events.find(event);
+    if (listened != host->listened_events.end() && listened->second > 0) deliver_event(state, *host, event, payload);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,78 @@
+// "notification": desktop notifications through libnotify, both for the page's
+// standard Notification interface and for the plugin's own operations.
+#include <libnotify/notify.h>
+
+#include "platform/glib/owned.hpp"
+#include "platform/log.hpp"
+#include "shell/gtk/app_state.hpp"
+#include "shell/plugins/plugins.hpp"
+
+namespace shell::plugins {
+namespace {
+
+namespace glib = platform::glib;
+
+Result<void> show(const std::string& title, const std::string& body) {
+  glib::Object<NotifyNotification> note(
+      notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), nullptr));
+  glib::ErrorPtr error;
+  if (notify_notification_show(note.get(), glib::out(error))) return {};
+  return fail("cannot show the notification: " + glib::message_or(error, "the notification service did not answer"));
+}
+
+void allow_own_origin(WebKitWebContext* context, gpointer data) {
+  const auto* state = static_cast<const AppState*>(data);
+  WebKitSecurityOrigin* own = webkit_security_origin_new_for_uri((state->config.pages.origin() + "/").c_str());
+  GList* allowed = g_list_append(nullptr, own);
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free(allowed);
+  webkit_security_origin_unref(own);
+}
+
+gboolean show_page_notification(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
+  const char* uri = webkit_web_view_get_uri(view);
+  // Swallowed: only the program's pages notify.
+  if (!uri || !static_cast<const AppState*>(data)->is_own_page(uri)) return TRUE;
+  const char* title = webkit_notification_get_title(notification);
+  const char* body = webkit_notification_get_body(notification);
+  if (auto shown = show(title ? title : "", body ? body : ""); !shown) platform::log_error(shown.error());
+  return TRUE;
+}
+
+void notify(const Json& args, const CallContext&, Reply reply) {
+  const Json& options = args.contains("options") ? args["options"] : args;
+  if (!options.is_object() || !options.contains("title") || !options["title"].is_string())
+    return reply(fail("plugin:notification|notify: `title` must be a string"));
+  std::string body = options.contains("body") && options["body"].is_string() ? options["body"].get<std::string>() : "";
+  auto shown = show(options["title"].get<std::string>(), body);
+  reply(shown ? Result<Json>(Json(nullptr)) : Result<Json>(fail(shown.error())));
+}
+
+class NotificationPlugin : public Plugin {
+ public:
+  std::string_view name() const override { return "notification"; }
+
+  // The program's pages are always allowed to notify.
+  std::vector<Operation> operations() const override {
+    return {{"is_permission_granted", true, [](const Json&, const CallContext&, Reply reply) { reply(Json(true)); }},
+            {"request_permission", true, [](const Json&, const CallContext&, Reply reply) { reply(Json("granted")); }},
+            {"notify", true, notify}};
+  }
+
+  Result<void> initialize(PluginContext& context) override {
+    AppState& state = state_of(context.app());
+    if (!notify_is_initted() && !notify_init(state.config.product_name.c_str()))
+      return fail("libnotify could not be initialised");
+    g_signal_connect(state.web_context, "initialize-notification-permissions", G_CALLBACK(allow_own_origin), &state);
+    state.web_view_hooks.push_back([&state](WebKitWebView* view, const std::string&) {
+      g_signal_connect(view, "show-notification", G_CALLBACK(show_page_notification), &state);
+    });
+    return {};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> notification() { return std::make_unique<NotificationPlugin>(); }
+
+}  // namespace shell::plugins
