@@ -1,4 +1,9 @@
+import { useEffect, useRef } from "preact/hooks";
 import { valueAfterKey } from "./inputKeys";
+
+// Listened to by their standard names: the views' `on…` properties reach an event only where the
+// engine also has the matching handler property, which not every engine has for these.
+const textEntries = ["beforeinput", "paste", "drop"] as const;
 
 /**
  * One two-digit box of the pomodoro form. It is never typed into as text: digits and Backspace
@@ -17,12 +22,20 @@ export function Input({
   onChange: (value: number) => void;
 }) {
   const shown = String(value);
+  const field = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    const element = field.current!;
+    const block = (event: Event) => event.preventDefault();
+    for (const type of textEntries) element.addEventListener(type, block);
+    return () => textEntries.forEach((type) => element.removeEventListener(type, block));
+  }, []);
   return (
     <div class="relative w-[56px] rounded-[4px] bg-black/10 px-[1px] dark:bg-white/10">
       <span class="absolute bottom-full left-0 w-full text-center text-[12px] leading-[16px] font-semibold text-black/80 dark:text-white/80">
         {label}
       </span>
       <input
+        ref={field}
         type="text"
         inputMode="numeric"
         aria-label={label}
@@ -34,9 +47,6 @@ export function Input({
           event.preventDefault();
           if (next !== value) onChange(next);
         }}
-        onBeforeInput={(event) => event.preventDefault()}
-        onPaste={(event) => event.preventDefault()}
-        onDrop={(event) => event.preventDefault()}
         // Composition text cannot be cancelled in every engine: whatever got in is put back.
         onInput={(event) => {
           if (event.currentTarget.value !== shown) event.currentTarget.value = shown;
