@@ -1,12 +1,35 @@
-import { afterEach, beforeEach, describe, expect, test } from "vitest";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { feedbackAddress, mailLink, mailSubjects, openMailAndClose } from "../../src/settings/mailLinks";
 import { ShellDouble, settle } from "./shell-double";
 
-describe("mail links", () => {
-  test("the feedback address is the build's default, on a domain reserved for examples", () => {
-    expect(feedbackAddress).toBe("feedback@vellumbar.example");
+describe("the feedback address", () => {
+  test("is the build's setting, by default on a domain reserved for examples", () => {
+    expect(feedbackAddress).toBe(process.env.VELLUMBAR_FEEDBACK_ADDRESS || "feedback@vellumbar.example");
   });
 
+  afterEach(() => vi.unstubAllEnvs());
+  const buildWith = async (address: string) => {
+    vi.stubEnv("VELLUMBAR_FEEDBACK_ADDRESS", address);
+    vi.resetModules();
+    return (await import("../../vite.config")).default as { define: Record<string, string> };
+  };
+
+  test.each([
+    ["", "feedback@vellumbar.example"],
+    ["help@example.org", "help@example.org"],
+  ])("a build with the setting %j puts %s into the page", async (setting, address) => {
+    expect((await buildWith(setting)).define.__FEEDBACK_ADDRESS__).toBe(JSON.stringify(address));
+  });
+
+  test.each(["help@example.org?subject=Other", "a@b&cc=c@d", "help@example.org#x", "not an address", "x@y/z"])(
+    "a build with %j stops, since the address would change the links",
+    async (setting) => {
+      await expect(buildWith(setting)).rejects.toThrow(/VELLUMBAR_FEEDBACK_ADDRESS is not a plain mail address/);
+    },
+  );
+});
+
+describe("mail links", () => {
   test.each([
     [mailSubjects.suggestion, undefined, "mailto:feedback@vellumbar.example?subject=Suggestion"],
     [mailSubjects.report, undefined, "mailto:feedback@vellumbar.example?subject=Report%20Issue"],
