@@ -13,7 +13,7 @@ function Entry({ page, tile, children }: { page: SettingsPage; tile: ComponentCh
       data-page={page}
       aria-current={selected ? "page" : undefined}
       onClick={() => (SettingsTab.active = page)}
-      class={`flex w-full cursor-default items-center rounded-[6px] px-[6px] py-[4px] text-left text-[14px] ${
+      class={`flex w-full cursor-default items-center rounded-[6px] px-[6px] py-[4px] text-left text-[14px] whitespace-nowrap ${
         selected ? "bg-[#3b82f6] text-white dark:bg-white/20" : "text-black dark:text-white"
       }`}
     >
