@@ -4,7 +4,8 @@ import { active, notch } from "../stores/stores";
 import { notchSize } from "./geometry";
 import { Notch } from "./Notch";
 import { NotchNav } from "./NotchNav";
-import { Controls, Mirror, MusicPlayer, Ping, Pomodoro } from "./placeholders";
+import { MusicPlayer } from "./MusicPlayer";
+import { Controls, Mirror, Ping, Pomodoro } from "./placeholders";
 import { entrySpring, useSpringStyles } from "./springs";
 
 /** The notch window's root view: the shape, the break indicator, and the panel over them. */

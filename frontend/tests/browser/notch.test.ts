@@ -459,7 +459,8 @@ describe("the panel", () => {
     await expand(page);
     await page.click('button[aria-label="Settings"]');
     await expect.poll(() => calls(page)).toContain("hide_notch");
-    const made = (await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && cmd !== "get_model_id");
+    // The music widget reloads the preferred player when first shown (get_preferences).
+    const made = (await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_"));
     expect(made).toEqual(["open_settings_window", "hide_notch"]);
     await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(0);
     await context.close();
