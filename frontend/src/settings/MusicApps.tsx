@@ -1,5 +1,5 @@
 import { useSnapshot } from "valtio/react";
-import { MusicPlayer } from "../notch/placeholders";
+import { MusicPlayer } from "../notch/MusicPlayer";
 import { musicWidgetStyle, type MusicWidgetStyle } from "../stores/stores";
 import { SetMusicApp } from "./SetMusicApp";
 

@@ -60,6 +60,45 @@ describe("the settings window", () => {
     await context.close();
   });
 
+  test('turning "Play/Pause" off hides it in the preview and, through local storage, in the notch page at once', async () => {
+    const { page, context } = await openSettings();
+    const notch = await openPage(browser, { context });
+    const playPause = (on: Page, scope: string) => on.locator(`${scope} [data-testid="music-player"] button[aria-label="Play"]`);
+    await expect.poll(() => playPause(page, '[data-testid="widget-preview"]').count()).toBe(1);
+    await expect.poll(() => playPause(notch.page, "body").count()).toBe(1);
+
+    await page.getByLabel("Play/Pause").click();
+    expect(await page.getByLabel("Play/Pause").isChecked()).toBe(false);
+    expect(await playPause(page, '[data-testid="widget-preview"]').count()).toBe(0);
+    await expect.poll(() => playPause(notch.page, "body").count()).toBe(0);
+    expect(await notch.page.locator('[data-testid="music-player"] button').evaluateAll((b) => b.map((x) => x.getAttribute("aria-label")))).toEqual([
+      "Previous track",
+      "Next track",
+    ]);
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem("musicWidgetStyle")))!)).toEqual({
+      previous: true,
+      next: true,
+      playPause: false,
+    });
+
+    await page.getByLabel("Play/Pause").click();
+    await expect.poll(() => playPause(notch.page, "body").count()).toBe(1);
+    await context.close();
+  });
+
+  test("the preview shows the notch's now-playing data, in the page colour", async () => {
+    const { page, context } = await openSettings({
+      storage: {
+        music: JSON.stringify({ isPlaying: true, track_name: "Paper Planes", album_name: "Vellum Sessions", artist_name: "The Folds", artwork_url: "", track_number: 3, player_state: "playing" }),
+      },
+    });
+    const preview = page.getByTestId("widget-preview");
+    expect(await preview.getByTestId("title").innerText()).toBe("Paper Planes");
+    expect(await preview.getByTestId("title").evaluate((t) => getComputedStyle(t).color)).toBe("rgb(51, 51, 51)");
+    expect(await preview.locator('button[aria-label="Pause"]').count()).toBe(1);
+    await context.close();
+  });
+
   test("a page of the sidebar is selected by a click", async () => {
     const { page, context } = await openSettings();
     for (const [label, heading] of [
