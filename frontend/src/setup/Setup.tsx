@@ -14,6 +14,7 @@ export function Setup() {
   return (
     <main
       {...dragRegion}
+      data-testid="setup"
       data-page={page}
       class="flex h-screen w-screen flex-col items-center bg-white px-[16px] pt-[36px] dark:bg-[#222]"
     >

@@ -277,18 +277,31 @@ describe("the program icon", () => {
 });
 
 describe("drag regions", () => {
-  test("a press on the page's background or text moves the window; a press on a button does not", async () => {
+  test("a drag from the page's background or text moves the window; a click there, or a drag from a button, does not", async () => {
     const { page, context } = await onPage2();
     const drags = async () => (await calls(page)).filter((cmd) => cmd === "plugin:window|start_dragging").length;
-    const before = await drags();
+    const dragFrom = async (x: number, y: number) => {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 5, y + 3);
+      await page.mouse.up();
+    };
+    const text = (await page.getByText("Which music app").boundingBox())!;
+    const button = (await page.locator('[data-app="MUSIC"]').boundingBox())!;
+
+    await dragFrom(10, 290);
+    await expect.poll(drags).toBe(1);
+    await dragFrom(text.x + 20, text.y + 5);
+    await expect.poll(drags).toBe(2);
+
     await page.mouse.click(10, 290);
-    await expect.poll(drags).toBe(before + 1);
     await page.getByText("Which music app").click();
-    await expect.poll(drags).toBe(before + 2);
-    await page.locator('[data-app="MUSIC"]').click();
-    await page.getByRole("button", { name: "Next" }).click();
-    await expect.poll(() => pageShown(page)).toBe("3");
-    expect(await drags()).toBe(before + 2);
+    // Pressed and released on the button, the small motion between is still a click on it.
+    await dragFrom(button.x + 40, button.y + 40);
+    await expect
+      .poll(async () => (await callsWithArgs(page)).filter((call) => call.cmd === "set_music_app").map((call) => call.args))
+      .toEqual([{ app: "MUSIC" }]);
+    expect(await drags()).toBe(2);
     await context.close();
   });
 });
