@@ -22,14 +22,30 @@ struct ProcessOutput {
 // never freeze the caller.
 inline constexpr std::chrono::milliseconds default_process_timeout{10'000};
 
+// How run_program starts and waits for a child.
+struct RunOptions {
+  std::chrono::milliseconds timeout = default_process_timeout;
+  // false: both outputs go to /dev/null, so a long-lived program the child starts (a
+  // browser started by xdg-open) cannot keep us waiting through pipes it inherited.
+  bool capture_output = true;
+  // What happens to a child that outlives `timeout`: true stops its whole process
+  // group; false only stops waiting and leaves it running (a handler the child runs in
+  // the foreground); it is reaped when it ends. Either way the call fails with
+  // ErrorKind::Timeout.
+  bool stop_at_timeout = true;
+};
+
 // Starts `program` directly (never through a shell), found through the search path,
 // with `args`, an empty standard input, and both outputs captured; waits for it.
-// Fails with the system's description when it cannot be started, and with a text
-// naming the program and the bound when it outlives `timeout` (it is then killed).
+// Fails with the system's description when it cannot be started, and with a
+// ErrorKind::Timeout error naming the program and the bound when it outlives
+// `timeout` (it is then killed with everything it started).
 Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
                                   std::chrono::milliseconds timeout = default_process_timeout);
+Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
+                                  const RunOptions& options);
 
-// The error text of run_program for a child that outlived `timeout` and was killed.
+// The error text of run_program for a child that outlived `timeout`.
 std::string process_timeout_error(std::string_view program, std::chrono::milliseconds timeout);
 
 // A snapshot of the names of the running processes, refreshed on demand.

@@ -112,7 +112,7 @@ Result<void> Builder::run(AppConfig config) {
 
   if (!state->config.window_icon_png.empty()) {
     auto icon = pixbuf_from_png(state->config.window_icon_png);
-    if (!icon) return fail("the default window icon: " + icon.error());
+    if (!icon) return fail(platform::with_context("the default window icon: ", icon.error()));
     gtk_window_set_default_icon(*icon);
     g_object_unref(*icon);
   }
@@ -121,12 +121,12 @@ Result<void> Builder::run(AppConfig config) {
   register_core_operations(*state);
   for (auto& plugin : plugins_) {
     if (auto started = plugin->initialize(*state); !started)
-      return fail("plugin " + std::string(plugin->name()) + " failed to start: " + started.error());
+      return fail(platform::with_context("plugin " + std::string(plugin->name()) + " failed to start: ", started.error()));
   }
 
   for (const auto& options : state->config.windows) {
     if (auto host = open_window(*state, options); !host)
-      return fail("window \"" + options.label + "\": " + host.error());
+      return fail(platform::with_context("window \"" + options.label + "\": ", host.error()));
   }
 
   // The set-up hook runs on the main thread once the loop is ready.

@@ -56,7 +56,7 @@ struct AppState {
   // Set by the link-opening plugin: hands an outside address to the system; true when taken.
   std::function<bool(const std::string& uri)> open_external_link;
   std::unique_ptr<Tray> tray;
-  std::optional<std::string> fatal_error;  // a failure of the set-up hook ends the loop with it
+  std::optional<Error> fatal_error;  // a failure of the set-up hook ends the loop with it
 };
 
 std::shared_ptr<WindowHost> find_window(AppState& state, std::string_view label);

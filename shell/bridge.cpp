@@ -81,7 +81,7 @@ class PendingReply {
     if (result) {
       message["value"] = *result;
     } else {
-      message["error"] = result.error();
+      message["error"] = result.error().text;
     }
     JSCValue* value = jsc_value_new_string(call.context, to_text(message).c_str());
     webkit_script_message_reply_return_value(call.reply, value);

@@ -88,7 +88,7 @@ Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text)
       for (const auto& [arg_name, type] : args->items()) {
         if (!type.is_string()) return fail("command " + name + ": type of " + arg_name + " is not a text");
         auto parsed = parse_arg_type(type.get<std::string>());
-        if (!parsed) return fail("command " + name + ": " + parsed.error());
+        if (!parsed) return fail(platform::with_context("command " + name + ": ", parsed.error()));
         spec.args.push_back({arg_name, *parsed});
       }
     }

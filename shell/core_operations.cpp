@@ -38,9 +38,9 @@ void add_window_op(AppState& state, const std::string& op, WindowQuery query) {
                                                                                     const CallContext& context,
                                                                                     Reply reply) {
     auto host = target_window(state, args, context);
-    if (!host) return reply(fail("plugin:window|" + op + ": " + host.error()));
+    if (!host) return reply(fail(platform::with_context("plugin:window|" + op + ": ", host.error())));
     auto result = query(state, **host, args);
-    if (!result) return reply(fail("plugin:window|" + op + ": " + result.error()));
+    if (!result) return reply(fail(platform::with_context("plugin:window|" + op + ": ", result.error())));
     reply(std::move(*result));
   };
 }
@@ -81,7 +81,7 @@ void register_app_operations(AppState& state) {
 void register_event_operations(AppState& state) {
   state.operations["plugin:event|listen"] = [&state](const Json& args, const CallContext& context, Reply reply) {
     auto event = text_arg(args, "event");
-    if (!event) return reply(fail("plugin:event|listen: " + event.error()));
+    if (!event) return reply(fail(platform::with_context("plugin:event|listen: ", event.error())));
     if (auto valid = check_event_name(*event); !valid) return reply(fail(valid.error()));
     auto host = find_window(state, context.window_label);
     if (!host) return reply(fail("the calling window has closed"));
@@ -90,7 +90,7 @@ void register_event_operations(AppState& state) {
   };
   state.operations["plugin:event|unlisten"] = [&state](const Json& args, const CallContext& context, Reply reply) {
     auto event = text_arg(args, "event");
-    if (!event) return reply(fail("plugin:event|unlisten: " + event.error()));
+    if (!event) return reply(fail(platform::with_context("plugin:event|unlisten: ", event.error())));
     auto host = find_window(state, context.window_label);
     if (!host) return reply(fail("the calling window has closed"));
     auto found = host->listened_events.find(*event);
@@ -99,7 +99,7 @@ void register_event_operations(AppState& state) {
   };
   state.operations["plugin:event|emit"] = [&state](const Json& args, const CallContext&, Reply reply) {
     auto event = text_arg(args, "event");
-    if (!event) return reply(fail("plugin:event|emit: " + event.error()));
+    if (!event) return reply(fail(platform::with_context("plugin:event|emit: ", event.error())));
     if (auto valid = check_event_name(*event); !valid) return reply(fail(valid.error()));
     // Through the queue, so a page's events keep their order with the core's.
     post_to_main([&state, event = *event, payload = args.value("payload", Json(nullptr))] {
@@ -109,9 +109,9 @@ void register_event_operations(AppState& state) {
   };
   state.operations["plugin:event|emit_to"] = [&state](const Json& args, const CallContext&, Reply reply) {
     auto event = text_arg(args, "event");
-    if (!event) return reply(fail("plugin:event|emit_to: " + event.error()));
+    if (!event) return reply(fail(platform::with_context("plugin:event|emit_to: ", event.error())));
     auto target = text_arg(args, "target");
-    if (!target) return reply(fail("plugin:event|emit_to: " + target.error()));
+    if (!target) return reply(fail(platform::with_context("plugin:event|emit_to: ", target.error())));
     if (auto valid = check_event_name(*event); !valid) return reply(fail(valid.error()));
     post_to_main([&state, event = *event, target = *target, payload = args.value("payload", Json(nullptr))] {
       broadcast_event(state, event, payload, target);

@@ -122,7 +122,7 @@ Result<Grants> Grants::from_capabilities(const std::vector<Capability>& capabili
   for (const auto& capability : capabilities) {
     for (const auto& permission : capability.permissions) {
       auto operations = resolve_permission(permission);
-      if (!operations) return fail("capability " + capability.identifier + ": " + operations.error());
+      if (!operations) return fail(platform::with_context("capability " + capability.identifier + ": ", operations.error()));
       for (const auto& label : capability.windows) grants.by_label_[label].insert(operations->begin(), operations->end());
     }
   }

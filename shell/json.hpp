@@ -6,7 +6,11 @@
 namespace shell {
 
 using Json = nlohmann::ordered_json;  // keeps key order, so records serialise in field order
+using platform::Error;
+using platform::ErrorKind;
 using platform::Result;
 using platform::fail;
+using platform::not_supported;
+using platform::timed_out;
 
 }  // namespace shell

@@ -1,8 +1,9 @@
 #include "shell/main_thread.hpp"
 
+#include "platform/log.hpp"
+
 #include <glib.h>
 
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -71,7 +72,7 @@ void spawn(std::function<void()> task) {
     try {
       task();
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "background task failed: %s\n", error.what());
+      platform::log_error("background task failed: ", error.what());
     }
   }).detach();
 }

@@ -77,7 +77,7 @@ Result<PageResponse> PageFiles::serve(std::string_view request_path) const {
   const StoredFile* file = resolve(request_path);
   if (!file) return fail("no stored page file answers " + std::string(request_path));
   auto body = brotli_decompress({file->compressed, file->compressed_size}, file->size);
-  if (!body) return fail(std::string(file->path) + ": " + body.error());
+  if (!body) return fail(platform::with_context(std::string(file->path) + ": ", body.error()));
   return PageResponse{std::string(file->path), std::string(content_type_for(file->path)), std::move(*body)};
 }
 

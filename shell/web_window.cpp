@@ -1,6 +1,5 @@
 // Windows hosting the web views, the page-file scheme and the navigation rules.
-#include <cstdio>
-
+#include "platform/log.hpp"
 #include "shell/app_state.hpp"
 #include "shell/main_thread.hpp"
 
@@ -18,8 +17,8 @@ void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   auto page = state->pages.serve(webkit_uri_scheme_request_get_path(request));
   if (!page) {
-    std::fprintf(stderr, "page file: %s\n", page.error().c_str());
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, page.error().c_str());
+    platform::log_error("page file: ", page.error());
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, page.error().text.c_str());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
     return;
@@ -108,8 +107,8 @@ void forget_listens_on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data
 
 void report_web_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   if (auto host = static_cast<HostRef*>(data)->host.lock())
-    std::fprintf(stderr, "web process of window \"%s\" ended (%s)\n", host->label.c_str(),
-                 reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory");
+    platform::log_error("web process of window \"", host->label, "\" ended (",
+                        reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory", ")");
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {

@@ -1,7 +1,6 @@
 #include "src/app.hpp"
 
-#include <cstdio>
-
+#include "platform/log.hpp"
 #include "shell/plugins/plugins.hpp"
 #include "src/app_config.hpp"
 #include "src/commands.hpp"
@@ -10,8 +9,8 @@
 namespace vellumbar {
 
 int run() {
-  auto fatal = [](const std::string& reason) {
-    std::fprintf(stderr, "error while running vellumbar application: %s\n", reason.c_str());
+  auto fatal = [](const platform::Error& reason) {
+    platform::log_error("error while running vellumbar application: ", reason);
     return 1;
   };
   auto commands = command_table();

@@ -77,7 +77,7 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
 
 shell::Result<shell::CommandTable> command_table() {
   auto specs = shell::parse_command_specs(command_list_json());
-  if (!specs) return shell::fail("the command list: " + specs.error());
+  if (!specs) return shell::fail(platform::with_context("the command list: ", specs.error()));
   return shell::CommandTable::build(std::move(*specs), command_routines());
 }
 

@@ -1,9 +1,9 @@
 #include "src/hover_tracker.hpp"
 
-#include <iostream>
 #include <thread>
 
 #include "platform/accessibility.hpp"
+#include "platform/log.hpp"
 #include "src/notch_enlarged.hpp"
 
 namespace vellumbar {
@@ -52,7 +52,7 @@ void run_hover_tracker(const HoverTrackerStart& start) {
   if (!platform::is_accessibility_trusted(true)) return;
   auto pointer = platform::create_pointer_reader();
   if (!pointer) {
-    std::cerr << "Hover tracking stopped: " << pointer.error() << std::endl;
+    platform::log_error("Hover tracking stopped: ", pointer.error());
     return;
   }
 

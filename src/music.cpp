@@ -68,7 +68,7 @@ platform::Result<Music> get_music_data(std::string_view app, std::chrono::millis
   // nothing, which parses as no music.
   auto output = platform::run_program("osascript", {"-l", "JavaScript", "-e", now_playing_script(app)}, timeout);
   if (!output) {
-    if (output.error() == platform::process_timeout_error("osascript", timeout)) return platform::fail(output.error());
+    if (output.error().kind == platform::ErrorKind::Timeout) return platform::fail(output.error());
     return platform::fail("Failed to execute osascript");
   }
   if (!is_valid_utf8(output->stdout_bytes)) return platform::fail("Failed to convert output to string");

@@ -1,7 +1,6 @@
 #include "src/notch_outputs.hpp"
 
-#include <iostream>
-
+#include "platform/log.hpp"
 #include "shell/main_thread.hpp"
 
 namespace vellumbar {
@@ -11,7 +10,7 @@ NotchOutputs notch_outputs(shell::App app) {
       .emit_notch_hovered =
           [app](bool hovered) mutable {
             if (auto sent = app.emit("notch_hovered", hovered); !sent) {
-              std::cout << "Failed to emit event: " << sent.error() << std::endl;
+              platform::log_line("Failed to emit event: ", sent.error());
             }
           },
       .set_clickable =

@@ -1,7 +1,6 @@
 #include "src/now_playing_poller.hpp"
 
-#include <iostream>
-
+#include "platform/log.hpp"
 #include "src/settings.hpp"
 
 namespace vellumbar {
@@ -32,7 +31,7 @@ void NowPlayingPoller::run_cycle() {
   if (!music) {
     if (!no_music_) {
       send(Music{});
-      std::cout << "No music!" << std::endl;
+      platform::log_line("No music!");
       forget_track();
     }
     sleep_(long_wait);
@@ -51,7 +50,7 @@ void NowPlayingPoller::run_cycle() {
 }
 
 void NowPlayingPoller::send(const Music& music) {
-  if (auto sent = emit_(music); !sent) std::cout << "Failed to emit event: " << sent.error() << std::endl;
+  if (auto sent = emit_(music); !sent) platform::log_line("Failed to emit event: ", sent.error());
 }
 
 void NowPlayingPoller::forget_track() {

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <set>
 
 #include "platform/app_data.hpp"
+#include "platform/log.hpp"
 #include "src/settings.hpp"
 #include "src/text.hpp"
 
@@ -141,7 +141,7 @@ platform::Result<void> replace_file(const std::filesystem::path& target, std::st
     ::unlink(temporary.c_str());
     return platform::fail(std::move(reason));
   };
-  if (auto written = write_all(file.get(), bytes); !written) return discard(written.error());
+  if (auto written = write_all(file.get(), bytes); !written) return discard(written.error().text);
   if (::fsync(file.get()) != 0) return discard(describe_errno(errno));
   if (file.close() != 0) return discard(describe_errno(errno));
   if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(describe_errno(errno));
@@ -246,8 +246,8 @@ void Preferences::save_settings() const {
   const auto folder = preferences_folder();
   if (!folder) return;
   if (auto saved = write_preferences_file(*folder, *this); !saved) {
-    std::cerr << "Failed to save the preferences to " << (*folder / preferences_file_name).string() << ": "
-              << saved.error() << std::endl;
+    platform::log_error("Failed to save the preferences to ", (*folder / preferences_file_name).string(), ": ",
+                        saved.error());
   }
 }
 

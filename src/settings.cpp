@@ -1,9 +1,8 @@
 // The process-wide preferences, the player choice and the privacy permissions.
 #include "src/settings.hpp"
 
-#include <iostream>
-
 #include "platform/accessibility.hpp"
+#include "platform/log.hpp"
 #include "platform/processes.hpp"
 
 namespace vellumbar {
@@ -52,7 +51,7 @@ bool ask_accessibility_permission() { return ask_accessibility_permission(platfo
 
 void open_accessibility_automation() {
   auto opened = platform::run_program("open", {std::string(automation_settings_address)});
-  if (!opened) std::cerr << "Failed to open System Preferences: " << opened.error() << std::endl;
+  if (!opened) platform::log_error("Failed to open System Preferences: ", opened.error());
 }
 
 void handle_setup_window_event(shell::WindowEvent event, const std::function<void(int)>& end_process) {

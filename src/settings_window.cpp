@@ -1,6 +1,5 @@
 // The settings window and the setup window's close rule, through the shell.
-#include <iostream>
-
+#include "platform/log.hpp"
 #include "src/settings.hpp"
 
 namespace vellumbar {
@@ -8,7 +7,7 @@ namespace vellumbar {
 void open_settings_window(shell::App& app) {
   if (auto existing = app.get_window("settings")) {
     if (auto focused = existing->set_focus(); !focused) {
-      std::cerr << "Failed to focus the settings window: " << focused.error() << std::endl;
+      platform::log_error("Failed to focus the settings window: ", focused.error());
     }
     return;
   }
@@ -19,11 +18,11 @@ void open_settings_window(shell::App& app) {
   options.fullscreen = false;
   auto created = app.create_window(options);
   if (!created) {
-    std::cerr << "Failed to open the settings window: " << created.error() << std::endl;
+    platform::log_error("Failed to open the settings window: ", created.error());
     return;
   }
   if (auto sized = created->set_size({500, 330}); !sized) {
-    std::cerr << "Failed to size the settings window: " << sized.error() << std::endl;
+    platform::log_error("Failed to size the settings window: ", sized.error());
   }
 }
 

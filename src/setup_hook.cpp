@@ -1,7 +1,6 @@
 #include "src/setup_hook.hpp"
 
-#include <iostream>
-
+#include "platform/log.hpp"
 #include "platform/window_behaviour.hpp"
 #include "shell/main_thread.hpp"
 #include "src/dimensions.hpp"
@@ -42,7 +41,7 @@ struct MonitorWidth {
 MonitorWidth monitor_of(const shell::Window& window) {
   auto monitor = window.current_monitor();
   if (!monitor) {
-    std::cout << "Failed to get the monitor: " << monitor.error() << std::endl;
+    platform::log_line("Failed to get the monitor: ", monitor.error());
     return {};
   }
   if (!*monitor) return {};

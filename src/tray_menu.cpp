@@ -1,8 +1,8 @@
 #include "src/tray_menu.hpp"
 
 #include <cstdio>
-#include <iostream>
 
+#include "platform/log.hpp"
 #include "src/settings.hpp"
 
 namespace vellumbar {
@@ -18,7 +18,7 @@ void handle_tray_menu_event(shell::App& app, const std::string& id) {
     open_settings_window(app);
     return;
   }
-  std::cout << unhandled_menu_item_line(id) << std::endl;
+  platform::log_line(unhandled_menu_item_line(id));
 }
 
 std::string unhandled_menu_item_line(std::string_view id) {

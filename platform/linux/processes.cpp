@@ -10,25 +10,15 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/glib/owned.hpp"
+
 namespace platform {
 namespace {
 
 template <class T>
-struct GObjectUnref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
-
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+using GObjectPtr = glib::Object<T>;
+using GBytesPtr = glib::Bytes;
+using GErrorPtr = glib::ErrorPtr;
 
 // Each call iterates its own context, so callers on any thread never touch the
 // default main context that GTK runs on.
@@ -75,6 +65,12 @@ std::string process_timeout_error(std::string_view program, std::chrono::millise
 
 Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
                                   std::chrono::milliseconds timeout) {
+  return run_program(program, args, RunOptions{.timeout = timeout});
+}
+
+Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
+                                  const RunOptions& options) {
+  const std::chrono::milliseconds timeout = options.timeout;
   PrivateContext context;
 
   std::vector<const gchar*> argv;
@@ -84,8 +80,9 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
   argv.push_back(nullptr);
 
   // Standard input stays /dev/null (GSubprocess's default): the child reads nothing.
-  GObjectPtr<GSubprocessLauncher> launcher(
-      g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
+  const auto output_flags = options.capture_output ? G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE
+                                                   : G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE;
+  GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(static_cast<GSubprocessFlags>(output_flags)));
   g_subprocess_launcher_set_child_setup(launcher.get(), become_group_leader, nullptr, nullptr);
 
   GError* spawn_error = nullptr;
@@ -127,6 +124,14 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
   g_source_destroy(timer);
   g_source_unref(timer);
 
+  if (!state.finished && !options.stop_at_timeout) {
+    // Left running: GLib reaps it when it ends, whether or not we still hold it.
+    g_cancellable_cancel(cancellable.get());
+    while (!state.finished) g_main_context_iteration(context.get(), TRUE);
+    std::string text = process_timeout_error(program, timeout);
+    text.replace(text.rfind("and was stopped"), std::string_view("and was stopped").size(), "and was left running");
+    return timed_out(std::move(text));
+  }
   if (!state.finished) {
     // Kill the whole group: a grandchild holding the pipes open must not keep us waiting.
     int pid = 0;
@@ -136,7 +141,7 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
     g_cancellable_cancel(cancellable.get());
     while (!state.finished) g_main_context_iteration(context.get(), TRUE);
     g_subprocess_wait(child.get(), nullptr, nullptr);
-    return fail(process_timeout_error(program, timeout));
+    return timed_out(process_timeout_error(program, timeout));
   }
   if (state.error) return fail(state.error->message);
 

@@ -1,28 +1,31 @@
 #include "platform/system_handler.hpp"
 
-#include <glib.h>
+#include "platform/processes.hpp"
 
 namespace platform {
+
+namespace {
+
+// xdg-open hands the address over and ends; with no desktop of its own it may run the
+// handler (a browser) in the foreground instead, which this bound does not stop.
+constexpr std::chrono::seconds hand_over_bound{10};
+
+}  // namespace
 
 Result<void> open_with_default_handler(const std::string& address) {
   // Started directly with the address as one argument: no shell ever reads it. Its
   // outputs go to /dev/null: a browser it starts would inherit captured pipes and keep
   // us waiting for as long as the browser runs.
-  const char* argv[] = {"xdg-open", address.c_str(), nullptr};
-  gint status = 0;
-  GError* error = nullptr;
-  auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_STDOUT_TO_DEV_NULL |
-                           G_SPAWN_STDERR_TO_DEV_NULL);
-  if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, flags, nullptr, nullptr, nullptr, nullptr, &status,
-                    &error)) {
-    std::string text = std::string("cannot run xdg-open: ") + error->message;
-    g_error_free(error);
-    return fail(text);
+  auto opened = run_program("xdg-open", {address},
+                            RunOptions{.timeout = hand_over_bound, .capture_output = false, .stop_at_timeout = false});
+  if (!opened) {
+    // Still running after the bound: it runs the handler itself, so the address arrived.
+    if (opened.error().kind == ErrorKind::Timeout) return {};
+    return fail("cannot run xdg-open: " + opened.error().text);
   }
-  if (!g_spawn_check_wait_status(status, &error)) {
-    std::string text = "xdg-open failed: " + std::string(error->message);
-    g_error_free(error);
-    return fail(text);
+  if (!opened->succeeded()) {
+    return fail(opened->exited_normally ? "xdg-open failed: it exited with code " + std::to_string(opened->exit_code)
+                                        : std::string("xdg-open failed: it was killed by a signal"));
   }
   return {};
 }

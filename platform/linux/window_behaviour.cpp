@@ -24,7 +24,7 @@ Result<X11Target> x11_target(void* native_window) {
   if (!native_window || !GTK_IS_WINDOW(native_window)) return fail("not a GTK window");
   X11Target target{GTK_WINDOW(native_window), gtk_widget_get_window(GTK_WIDGET(native_window))};
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(target.gtk));
-  if (!GDK_IS_X11_DISPLAY(display)) return fail("the window is not on an X11 display");
+  if (!GDK_IS_X11_DISPLAY(display)) return not_supported("the window is not on an X11 display");
   return target;
 }
 
@@ -100,7 +100,7 @@ Result<void> set_collection_behaviour(void* native_window, uint32_t flags) {
   if (unsupported) {
     char flags_text[16];
     std::snprintf(flags_text, sizeof flags_text, "%#x", unsupported);
-    return fail(std::string("collection behaviour ") + flags_text + " has no X11 equivalent");
+    return not_supported(std::string("collection behaviour ") + flags_text + " has no X11 equivalent");
   }
   auto target = x11_target(native_window);
   if (!target) return fail(target.error());

@@ -2,8 +2,7 @@
 // standard Notification interface and for the plugin's own operations.
 #include <libnotify/notify.h>
 
-#include <cstdio>
-
+#include "platform/log.hpp"
 #include "shell/app_state.hpp"
 #include "shell/plugins/plugins.hpp"
 
@@ -35,7 +34,7 @@ gboolean show_page_notification(WebKitWebView* view, WebKitNotification* notific
   const char* title = webkit_notification_get_title(notification);
   const char* body = webkit_notification_get_body(notification);
   if (auto shown = show(title ? title : "", body ? body : ""); !shown)
-    std::fprintf(stderr, "%s\n", shown.error().c_str());
+    platform::log_error(shown.error());
   return TRUE;
 }
 

@@ -1,6 +1,5 @@
 // "shell": hands http(s), mailto and tel addresses to the system's default handler.
-#include <cstdio>
-
+#include "platform/log.hpp"
 #include "platform/system_handler.hpp"
 #include "shell/app_state.hpp"
 #include "shell/main_thread.hpp"
@@ -40,7 +39,7 @@ class ShellOpenPlugin : public Plugin {
       if (!has_allowed_scheme(address)) return false;
       spawn([address] {
         if (auto opened = platform::open_with_default_handler(address); !opened)
-          std::fprintf(stderr, "Failed to open %s: %s\n", address.c_str(), opened.error().c_str());
+          platform::log_error("Failed to open ", address, ": ", opened.error());
       });
       return true;
     };

@@ -54,7 +54,7 @@ TEST_F(CommandsTest, EveryListedCommandHasItsRoutineAndNothingElse) {
   EXPECT_FALSE(table_->contains("Play"));
   const auto misspelt = call("get_preference");
   ASSERT_FALSE(misspelt.has_value());
-  EXPECT_EQ(misspelt.error(), shell::CommandTable::not_found_error("get_preference"));
+  EXPECT_EQ(misspelt.error().text, shell::CommandTable::not_found_error("get_preference"));
 }
 
 TEST_F(CommandsTest, SetMusicAppChecksItsArgumentBeforeRunning) {
@@ -62,8 +62,8 @@ TEST_F(CommandsTest, SetMusicAppChecksItsArgumentBeforeRunning) {
     SCOPED_TRACE(args.dump());
     const auto reply = call("set_music_app", args);
     ASSERT_FALSE(reply.has_value());
-    EXPECT_NE(reply.error().find("app"), std::string::npos) << reply.error();
-    EXPECT_NE(reply.error().find("set_music_app"), std::string::npos) << reply.error();
+    EXPECT_NE(reply.error().text.find("app"), std::string::npos) << reply.error();
+    EXPECT_NE(reply.error().text.find("set_music_app"), std::string::npos) << reply.error();
     EXPECT_EQ(PREFERENCES.copy(), Preferences{});
     EXPECT_FALSE(fs::exists(file()));
   }
@@ -91,7 +91,7 @@ TEST_F(CommandsTest, RepliesOfTheServiceCommands) {
     SCOPED_TRACE(control);
     const auto reply = call(control);
     ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error(), "execution error: Not authorized to send Apple events to Music. (-1743)\n");
+    EXPECT_EQ(reply.error().text, "execution error: Not authorized to send Apple events to Music. (-1743)\n");
   }
   EXPECT_EQ(*call("is_preferred_music_app_open"), Json(false));
   EXPECT_EQ(*call("open_accessibility_automation"), Json(nullptr));
@@ -105,7 +105,7 @@ TEST_F(CommandsTest, KeystrokeCommandsRejectWhenNoDisplayCanBeOpened) {
   for (const char* command : {"screenshot", "display_tools"}) {
     const auto reply = call(command);
     ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error(), "Failed to post key events: Cannot open the X display \":29.7\"");
+    EXPECT_EQ(reply.error().text, "Failed to post key events: Cannot open the X display \":29.7\"");
   }
 }
 

@@ -48,7 +48,7 @@ TEST(KeystrokeActions, EveryPressedKeyIsReleasedWhateverFails) {
     log->refuse = c.refused;
     const auto answer = screenshot(recording_into(log));
     ASSERT_FALSE(answer.has_value());
-    EXPECT_EQ(answer.error(), std::string("Failed to post key events: refused ") + c.refused);
+    EXPECT_EQ(answer.error().text, std::string("Failed to post key events: refused ") + c.refused);
     EXPECT_EQ(log->events, c.posted);
   }
 }
@@ -58,7 +58,7 @@ TEST(KeystrokeActions, SimulatorThatCannotBeCreatedIsAnError) {
     return platform::fail("Cannot open the X display \"\"");
   });
   ASSERT_FALSE(answer.has_value());
-  EXPECT_EQ(answer.error(), "Failed to post key events: Cannot open the X display \"\"");
+  EXPECT_EQ(answer.error().text, "Failed to post key events: Cannot open the X display \"\"");
 }
 
 }  // namespace

@@ -152,28 +152,28 @@ TEST_F(MusicTest, WrongNumberOfPartsIsNoMusic) {
     SCOPED_TRACE(output);
     const auto music = parse_now_playing(output);
     ASSERT_FALSE(music.has_value());
-    EXPECT_EQ(music.error(), "No music is playing");
+    EXPECT_EQ(music.error().text, "No music is playing");
   }
 }
 
 TEST_F(MusicTest, FailedScriptIsNoMusicWhateverItsStatus) {
   osascript_prints("", 1, "execution error: Can’t get current track. (-1728)");
-  EXPECT_EQ(get_music_data("Music").error(), "No music is playing");
+  EXPECT_EQ(get_music_data("Music").error().text, "No music is playing");
 }
 
 TEST_F(MusicTest, NonUtf8OutputFails) {
   osascript_prints("Song\\377|Album|Artist|playing|1|\\n");
-  EXPECT_EQ(get_music_data("Music").error(), "Failed to convert output to string");
+  EXPECT_EQ(get_music_data("Music").error().text, "Failed to convert output to string");
 }
 
 TEST_F(MusicTest, MissingInterpreterFails) {
   TempDir empty;
   ScopedEnv path("PATH", empty.path().string());
-  EXPECT_EQ(get_music_data("Music").error(), "Failed to execute osascript");
+  EXPECT_EQ(get_music_data("Music").error().text, "Failed to execute osascript");
   const auto played = play();
   ASSERT_FALSE(played.has_value());
-  EXPECT_NE(played.error().find("osascript"), std::string::npos) << played.error();
-  EXPECT_NE(played.error().find("No such file or directory"), std::string::npos) << played.error();
+  EXPECT_NE(played.error().text.find("osascript"), std::string::npos) << played.error();
+  EXPECT_NE(played.error().text.find("No such file or directory"), std::string::npos) << played.error();
 }
 
 TEST_F(MusicTest, HangingInterpreterIsStoppedAtTheBound) {
@@ -182,8 +182,9 @@ TEST_F(MusicTest, HangingInterpreterIsStoppedAtTheBound) {
   const auto music = get_music_data("Music", std::chrono::milliseconds(300));
   const auto played = run_osascript("tell application \"Music\" to play", std::chrono::milliseconds(300));
   const auto elapsed = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(music.error(), "osascript did not finish within 300 ms and was stopped");
-  EXPECT_EQ(played.error(), "osascript did not finish within 300 ms and was stopped");
+  const platform::Error stopped{platform::ErrorKind::Timeout, "osascript did not finish within 300 ms and was stopped"};
+  EXPECT_EQ(music.error(), stopped);
+  EXPECT_EQ(played.error(), stopped);
   EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
@@ -216,14 +217,14 @@ TEST_F(MusicTest, ControlErrorsPassTheInterpreterTextThrough) {
   osascript_prints("", 1, "36:40: execution error: Not authorized to send Apple events to Music. (-1743)\\n");
   const auto played = play();
   ASSERT_FALSE(played.has_value());
-  EXPECT_EQ(played.error(), error);
+  EXPECT_EQ(played.error().text, error);
 }
 
 TEST_F(MusicTest, ControlErrorTextIsDecodedLossily) {
   osascript_prints("", 2, "bad \\377 byte");
-  EXPECT_EQ(pause().error(), "bad \xEF\xBF\xBD byte");
+  EXPECT_EQ(pause().error().text, "bad \xEF\xBF\xBD byte");
   tools_.add("osascript", "kill -9 $$");
-  EXPECT_EQ(next_track().error(), "");
+  EXPECT_EQ(next_track().error().text, "");
 }
 
 TEST_F(MusicTest, PlayerNameFollowsThePreferences) {

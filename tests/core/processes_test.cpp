@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -61,8 +62,9 @@ TEST(RunProgram, SignalIsNotANormalExit) {
 TEST(RunProgram, MissingProgramFailsWithTheSystemsDescription) {
   const auto output = run_program("vellumbar-no-such-program", {});
   ASSERT_FALSE(output.has_value());
-  EXPECT_NE(output.error().find("vellumbar-no-such-program"), std::string::npos) << output.error();
-  EXPECT_NE(output.error().find("No such file or directory"), std::string::npos) << output.error();
+  EXPECT_EQ(output.error().kind, ErrorKind::Failed);
+  EXPECT_NE(output.error().text.find("vellumbar-no-such-program"), std::string::npos) << output.error();
+  EXPECT_NE(output.error().text.find("No such file or directory"), std::string::npos) << output.error();
 }
 
 TEST(RunProgram, ChildOutlivingTheBoundIsKilledWithWhatItStarted) {
@@ -74,13 +76,47 @@ TEST(RunProgram, ChildOutlivingTheBoundIsKilledWithWhatItStarted) {
   const auto output = run_program("probe", {}, std::chrono::milliseconds(300));
   const auto elapsed = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(output.has_value());
-  EXPECT_EQ(output.error(), "probe did not finish within 300 ms and was stopped");
+  EXPECT_EQ(output.error(), (Error{ErrorKind::Timeout, "probe did not finish within 300 ms and was stopped"}));
   EXPECT_GE(elapsed, std::chrono::milliseconds(300));
   EXPECT_LT(elapsed, std::chrono::seconds(5));
   const int grandchild = std::stoi(read_file(pid_file));
   for (int i = 0; i < 100 && is_running(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(is_running(grandchild)) << "the grandchild was stopped too";
   EXPECT_EQ(process_timeout_error("osascript", default_process_timeout), "osascript did not finish within 10 s and was stopped");
+}
+
+TEST(RunProgram, WithOutputsDiscardedAGrandchildHoldingThemDoesNotKeepTheCallerWaiting) {
+  FakeTools tools;
+  const auto pid_file = tools.dir() / "grandchild.pid";
+  // Like xdg-open starting a browser that lives on after it.
+  tools.add("opener", "sleep 60 & echo $! > '" + pid_file.string() + "'; echo handed over; exit 0");
+  const auto started = std::chrono::steady_clock::now();
+  const auto output = run_program("opener", {}, RunOptions{.timeout = std::chrono::seconds(20), .capture_output = false});
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(output.has_value()) << output.error();
+  EXPECT_TRUE(output->succeeded());
+  EXPECT_EQ(output->stdout_bytes, "");
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  const int grandchild = std::stoi(read_file(pid_file));
+  EXPECT_TRUE(is_running(grandchild)) << "what the child started lives on";
+  kill(grandchild, SIGKILL);
+}
+
+TEST(RunProgram, AChildLeftRunningAtTheBoundKeepsRunning) {
+  FakeTools tools;
+  const auto pid_file = tools.dir() / "child.pid";
+  tools.add("handler", "echo $$ > '" + pid_file.string() + "'; exec sleep 60");
+  const auto output = run_program(
+      "handler", {}, RunOptions{.timeout = std::chrono::milliseconds(300), .capture_output = false, .stop_at_timeout = false});
+  ASSERT_FALSE(output.has_value());
+  EXPECT_EQ(output.error(), (Error{ErrorKind::Timeout, "handler did not finish within 300 ms and was left running"}));
+  const int child = std::stoi(read_file(pid_file));
+  EXPECT_TRUE(is_running(child));
+  kill(child, SIGKILL);
+  // Our own child: only we can reap it, and nothing may be left of it.
+  const auto entry = "/proc/" + std::to_string(child);
+  for (int i = 0; i < 500 && std::filesystem::exists(entry); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(std::filesystem::exists(entry)) << "reaped once it ended";
 }
 
 TEST(RunProgram, CallsFromManyThreadsAtOnce) {
@@ -90,7 +126,7 @@ TEST(RunProgram, CallsFromManyThreadsAtOnce) {
   for (int i = 0; i < 16; ++i) {
     results.push_back(std::async(std::launch::async, [i] {
       auto output = run_program("probe", {std::to_string(i)});
-      return output ? output->stdout_bytes : output.error();
+      return output ? output->stdout_bytes : output.error().text;
     }));
   }
   for (int i = 0; i < 16; ++i) EXPECT_EQ(results[i].get(), std::to_string(i));

@@ -147,7 +147,7 @@ TEST_F(XTestKeystrokes, CharacterWithoutAKeyFailsWithNothingHeld) {
 
   const auto answer = screenshot();
   ASSERT_FALSE(answer.has_value());
-  EXPECT_EQ(answer.error(), "Failed to post key events: No key types '#' in the current keyboard layout");
+  EXPECT_EQ(answer.error().text, "Failed to post key events: No key types '#' in the current keyboard layout");
   EXPECT_FALSE(witness.any_key_down());
   const auto events = witness.events();
   ASSERT_EQ(events.size(), 4u) << "Super and Shift pressed, then released";
@@ -159,7 +159,7 @@ TEST(XTestKeystrokesWithoutServer, UnreachableDisplayIsAClearError) {
   ScopedEnv display("DISPLAY", ":29.7");
   const auto answer = screenshot();
   ASSERT_FALSE(answer.has_value());
-  EXPECT_EQ(answer.error(), "Failed to post key events: Cannot open the X display \":29.7\"");
+  EXPECT_EQ(answer.error().text, "Failed to post key events: Cannot open the X display \":29.7\"");
 }
 
 }  // namespace

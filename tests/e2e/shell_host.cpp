@@ -99,7 +99,7 @@ int main() {
   auto specs = shell::parse_command_specs(commands_json);
   auto table = specs ? shell::CommandTable::build(std::move(*specs), routines()) : shell::fail(specs.error());
   if (!table) {
-    std::fprintf(stderr, "shell host: %s\n", table.error().c_str());
+    std::fprintf(stderr, "shell host: %s\n", table.error().text.c_str());
     return 1;
   }
   shell::AppConfig config;
@@ -127,7 +127,7 @@ int main() {
       .plugin(shell::plugins::dialog())
       .invoke_handler(std::move(*table));
   if (auto ran = builder.run(config); !ran) {
-    std::fprintf(stderr, "shell host: %s\n", ran.error().c_str());
+    std::fprintf(stderr, "shell host: %s\n", ran.error().text.c_str());
     return 1;
   }
   return 0;

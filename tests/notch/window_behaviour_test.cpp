@@ -240,10 +240,11 @@ TEST_F(WindowBehaviour, CentresOnTheMonitor) {
 TEST_F(WindowBehaviour, RefusesWhatHasNoX11Equivalent) {
   auto moved = platform::set_collection_behaviour(overlay_, 1u << 1);
   ASSERT_FALSE(moved);
-  EXPECT_EQ(moved.error(), "collection behaviour 0x2 has no X11 equivalent");
+  EXPECT_EQ(moved.error(), (platform::Error{platform::ErrorKind::NotSupported,
+                                            "collection behaviour 0x2 has no X11 equivalent"}));
   auto not_a_window = platform::set_window_level(nullptr, 25);
   ASSERT_FALSE(not_a_window);
-  EXPECT_EQ(not_a_window.error(), "not a GTK window");
+  EXPECT_EQ(not_a_window.error(), (platform::Error{platform::ErrorKind::Failed, "not a GTK window"}));
 }
 
 TEST_F(WindowBehaviour, StaysOnEveryDesktop) {

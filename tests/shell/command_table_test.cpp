@@ -112,7 +112,7 @@ TEST(CommandTable, RejectsWithoutRunningTheRoutine) {
     auto commands = table(recorder);
     auto reply = call(commands, c.name, c.args);
     ASSERT_FALSE(reply) << c.name;
-    EXPECT_EQ(reply.error(), c.error);
+    EXPECT_EQ(reply.error().text, c.error);
     EXPECT_TRUE(recorder.ran.empty()) << c.name;
   }
 }
@@ -122,7 +122,7 @@ TEST(CommandTable, PassesARoutineErrorOnUnchanged) {
   auto commands = table(recorder);
   auto reply = call(commands, "fails", Json::object());
   ASSERT_FALSE(reply);
-  EXPECT_EQ(reply.error(), "No music!");
+  EXPECT_EQ(reply.error().text, "No music!");
 }
 
 TEST(CommandTable, ARoutineThatThrowsIsRejectedNotFatal) {
@@ -130,7 +130,7 @@ TEST(CommandTable, ARoutineThatThrowsIsRejectedNotFatal) {
   auto commands = table(recorder);
   auto reply = call(commands, "throws", Json::object());
   ASSERT_FALSE(reply);
-  EXPECT_EQ(reply.error(), "command throws failed: boom");
+  EXPECT_EQ(reply.error().text, "command throws failed: boom");
 }
 
 TEST(CommandTable, AsyncCommandsRunOffTheCallingThread) {
@@ -147,10 +147,10 @@ TEST(CommandTable, BuildNeedsExactlyOneRoutinePerCommand) {
   auto ok = [](const Json&, const shell::CallContext&) -> shell::Result<Json> { return Json(nullptr); };
   auto missing = CommandTable::build(*specs, {{"a", ok}});
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "command b has no routine");
+  EXPECT_EQ(missing.error().text, "command b has no routine");
   auto extra = CommandTable::build(*specs, {{"a", ok}, {"b", ok}, {"c", ok}});
   ASSERT_FALSE(extra);
-  EXPECT_EQ(extra.error(), "routine c has no command in the list");
+  EXPECT_EQ(extra.error().text, "routine c has no command in the list");
 }
 
 TEST(CommandList, ParsesTheProgramsListFormatAndRejectsBadEntries) {

@@ -32,6 +32,6 @@ TEST(Grants, SinglePermissionsNameOneOperation) {
 TEST(Grants, AnUnknownPermissionFailsTheConfiguration) {
   auto grants = Grants::from_capabilities({{.identifier = "x", .windows = {"main"}, .permissions = {"core:window:allow-fly"}}});
   ASSERT_FALSE(grants);
-  EXPECT_EQ(grants.error(), "capability x: unknown permission \"core:window:allow-fly\"");
+  EXPECT_EQ(grants.error().text, "capability x: unknown permission \"core:window:allow-fly\"");
   EXPECT_TRUE(shell::resolve_permission("core:menu:default"));  // known, with no page operation
 }

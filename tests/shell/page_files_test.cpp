@@ -95,10 +95,10 @@ TEST(PageFiles, ACorruptEntryIsAnErrorNotACrash) {
   PageFiles pages(fixture.files);
   auto script = pages.serve("/assets/index-abc.js");
   ASSERT_FALSE(script);
-  EXPECT_EQ(script.error(), "/assets/index-abc.js: the stored file is not a valid Brotli stream");
+  EXPECT_EQ(script.error().text, "/assets/index-abc.js: the stored file is not a valid Brotli stream");
   auto page = pages.serve("/");
   ASSERT_FALSE(page);
-  EXPECT_EQ(page.error(), "/index.html: the stored file decompressed to an unexpected size");
+  EXPECT_EQ(page.error().text, "/index.html: the stored file decompressed to an unexpected size");
 }
 
 TEST(PageFiles, ContentTypesFitTheKindOfFile) {
