@@ -89,6 +89,12 @@ Result<void> start_dragging(WindowHost& host) {
   GdkSeat* seat = gdk_display_get_default_seat(display);
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   if (!pointer) return fail("no pointer to drag with");
+  // The window manager takes the move from the held button and ends it when that button is
+  // released; started after the release, the window would follow the pointer until the next click.
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(host.window));
+  GdkModifierType held = GdkModifierType(0);
+  if (native) gdk_device_get_state(pointer, native, nullptr, &held);
+  if (!(held & GDK_BUTTON1_MASK)) return fail("the primary button is no longer pressed");
   int x, y;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   gtk_window_begin_move_drag(host.window, GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());

@@ -43,6 +43,13 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     display_tools: true,
     ...options.replies,
   };
+  // Shell operations the pages use, answered like the shell does when they succeed.
+  const answeredPluginOperations = [
+    "plugin:event|unlisten",
+    "plugin:window|close",
+    "plugin:window|start_dragging",
+    "plugin:shell|open",
+  ];
   const failures = options.failures ?? {};
   const delays = options.delays ?? {};
   const bridge: FakeBridge = {
@@ -61,10 +68,10 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     if (cmd === "plugin:event|listen") {
       if (!bridge.subscribed.includes(args.event)) bridge.subscribed.push(args.event);
       reply = { id, ok: true, value: null };
-    } else if (cmd === "plugin:event|unlisten" || cmd === "plugin:window|close") {
-      reply = { id, ok: true, value: null };
     } else if (cmd in failures) {
       reply = { id, ok: false, error: failures[cmd] };
+    } else if (answeredPluginOperations.includes(cmd)) {
+      reply = { id, ok: true, value: null };
     } else if (cmd in replies) {
       reply = { id, ok: true, value: replies[cmd] };
     } else {

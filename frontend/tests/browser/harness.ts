@@ -36,6 +36,12 @@ export interface OpenOptions {
   /** Local storage as another run of the program left it. */
   storage?: Record<string, string>;
   colorScheme?: "light" | "dark";
+  /** The window's size; the notch window's 520 × 146 when left out. */
+  viewport?: { width: number; height: number };
+  /** Opens the page in this context (shared local storage) instead of a new one. */
+  context?: BrowserContext;
+  /** Runs before the page loads, after the stand-ins are installed: more init scripts, routes. */
+  beforeLoad?: (page: Page) => Promise<unknown>;
 }
 
 export interface OpenPage {
@@ -46,11 +52,13 @@ export interface OpenPage {
 
 /** The built page in a window of the notch window's size, with the fake shell answering the bridge. */
 export async function openPage(browser: Browser, options: OpenOptions = {}): Promise<OpenPage> {
-  const context = await browser.newContext({
-    viewport: { width: 520, height: 146 },
-    deviceScaleFactor: 2,
-    colorScheme: options.colorScheme ?? "light",
-  });
+  const context =
+    options.context ??
+    (await browser.newContext({
+      viewport: options.viewport ?? { width: 520, height: 146 },
+      deviceScaleFactor: 2,
+      colorScheme: options.colorScheme ?? "light",
+    }));
   const page = await context.newPage();
   const errors: Error[] = [];
   page.on("pageerror", (error) => errors.push(error));
@@ -72,6 +80,7 @@ export async function openPage(browser: Browser, options: OpenOptions = {}): Pro
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
     }, options.storage);
   }
+  await options.beforeLoad?.(page);
   await page.goto(inject("pageUrl") + (options.path ?? "/"));
   return { page, context, errors };
 }
@@ -130,6 +139,11 @@ export function calls(page: Page): Promise<string[]> {
   return page.evaluate(() =>
     (window as unknown as { __fakeBridge: { calls: { cmd: string }[] } }).__fakeBridge.calls.map((call) => call.cmd),
   );
+}
+
+/** Every call the page made, with its arguments, in order. */
+export function callsWithArgs(page: Page): Promise<{ cmd: string; args: unknown }[]> {
+  return page.evaluate(() => (window as unknown as { __fakeBridge: { calls: { cmd: string; args: unknown }[] } }).__fakeBridge.calls);
 }
 
 export async function screenshot(page: Page, name: string): Promise<void> {

@@ -56,17 +56,17 @@ describe("the page document", () => {
 describe("routes", () => {
   test.each([
     ["/", "notch"],
-    ["/settings", "Settings"],
-    ["/setup", "Setup"],
+    ["/settings", "settings"],
+    ["/setup", "setup"],
   ])("%s draws its own view and no other", async (path, view) => {
     const { page, context, errors } = await openPage(browser, { path });
-    await page.waitForSelector(view === "notch" ? '[data-testid="notch"]' : `[data-placeholder="${view}"]`);
+    await page.waitForSelector(`[data-testid="${view}"]`);
     const drawn = await page.evaluate(() => ({
       notch: !!document.querySelector('[data-testid="notch"]'),
-      settings: !!document.querySelector('[data-placeholder="Settings"]'),
-      setup: !!document.querySelector('[data-placeholder="Setup"]'),
+      settings: !!document.querySelector('[data-testid="settings"]'),
+      setup: !!document.querySelector('[data-testid="setup"]'),
     }));
-    expect(drawn).toEqual({ notch: view === "notch", settings: view === "Settings", setup: view === "Setup" });
+    expect(drawn).toEqual({ notch: view === "notch", settings: view === "settings", setup: view === "setup" });
     expect(errors).toEqual([]);
     await context.close();
   });

@@ -1,0 +1,2 @@
+/** Set when the page is built: the address every feedback mail link goes to (see vite.config.ts). */
+declare const __FEEDBACK_ADDRESS__: string;

@@ -1,0 +1,66 @@
+import { afterEach, beforeEach, expect, test, vi } from "vitest";
+import { showCamera } from "../../src/setup/camera";
+
+// A camera whose answer the test gives when it wants, with tracks that record being stopped.
+let answer: (stream: MediaStream) => void;
+let refuse: (error: Error) => void;
+let requests: MediaStreamConstraints[];
+const track = () => ({ stopped: false, stop() { this.stopped = true; } });
+const stream = () => {
+  const tracks = [track()];
+  return { tracks, getTracks: () => tracks } as unknown as MediaStream & { tracks: ReturnType<typeof track>[] };
+};
+
+beforeEach(() => {
+  requests = [];
+  vi.stubGlobal("navigator", {
+    mediaDevices: {
+      getUserMedia: (constraints: MediaStreamConstraints) => {
+        requests.push(constraints);
+        return new Promise<MediaStream>((resolve, reject) => {
+          answer = resolve;
+          refuse = reject;
+        });
+      },
+    },
+  });
+});
+afterEach(() => vi.unstubAllGlobals());
+
+const video = () => ({ srcObject: null }) as unknown as HTMLVideoElement;
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+test("asks for video only and shows the picture; leaving stops it", async () => {
+  const view = video();
+  const release = showCamera(view);
+  expect(requests).toEqual([{ video: true, audio: false }]);
+  const picture = stream();
+  answer(picture);
+  await flush();
+  expect(view.srcObject).toBe(picture);
+  release();
+  expect(picture.tracks.map((t) => t.stopped)).toEqual([true]);
+  expect(view.srcObject).toBe(null);
+});
+
+test("a picture that arrives after the page was left is stopped at once and never shown", async () => {
+  const view = video();
+  const release = showCamera(view);
+  release();
+  const picture = stream();
+  answer(picture);
+  await flush();
+  expect(picture.tracks.map((t) => t.stopped)).toEqual([true]);
+  expect(view.srcObject).toBe(null);
+});
+
+test("a refused camera leaves the picture empty", async () => {
+  const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  const view = video();
+  const release = showCamera(view);
+  refuse(new Error("NotAllowedError"));
+  await flush();
+  expect(view.srcObject).toBe(null);
+  release();
+  expect(warn).toHaveBeenCalled();
+});
