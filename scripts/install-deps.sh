@@ -14,7 +14,7 @@ packages=(
   # running without a display, and the desktop pieces a session has
   xvfb xauth dbus-x11 dbus-daemon dbus-bin xcompmgr x11-xserver-utils at-spi2-core
   # end-to-end tests
-  xdotool x11-utils imagemagick dunst python3 python3-gi gir1.2-gtk-3.0
+  xdotool x11-utils imagemagick dunst python3 python3-gi python3-dbus gir1.2-gtk-3.0
   openbox wmctrl hsetroot
   chromium
 )

@@ -5,6 +5,7 @@
 #include "src/dimensions.hpp"
 #include "src/keystroke_actions.hpp"
 #include "src/music.hpp"
+#include "src/music_backend.hpp"
 #include "src/notch_state.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
@@ -16,10 +17,10 @@ using shell::CallContext;
 using shell::Json;
 using shell::Result;
 
-// A routine for an operation that answers nothing or an error text.
-shell::Routine null_or_error(platform::Result<void> (*operation)()) {
+// A routine for a player operation that answers nothing or an error text.
+shell::Routine null_or_error(platform::Result<void> (MusicBackend::*operation)()) {
   return [operation](const Json&, const CallContext&) -> Result<Json> {
-    if (auto done = operation(); !done) return shell::fail(done.error());
+    if (auto done = (music_backend().*operation)(); !done) return shell::fail(done.error());
     return Json(nullptr);
   };
 }
@@ -42,27 +43,30 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
   };
   routines["set_music_app"] = [](const Json& args, const CallContext&) -> Result<Json> {
     set_music_app(args.at("app").get_ref<const std::string&>());
+    music_backend().preferences_changed();
     return Json(nullptr);
   };
   routines["get_music_data"] = [](const Json& args, const CallContext&) -> Result<Json> {
-    auto music = get_music_data(args.at("app").get_ref<const std::string&>());
+    auto music = music_backend().get_music_data(args.at("app").get_ref<const std::string&>());
     if (!music) return shell::fail(music.error());
     return music_json(*music);
   };
-  routines["play"] = null_or_error(play);
-  routines["pause"] = null_or_error(pause);
-  routines["next_track"] = null_or_error(next_track);
-  routines["previous_track"] = null_or_error(previous_track);
-  routines["open_music_app"] = null_or_error(open_music_app);
+  routines["play"] = null_or_error(&MusicBackend::play);
+  routines["pause"] = null_or_error(&MusicBackend::pause);
+  routines["next_track"] = null_or_error(&MusicBackend::next_track);
+  routines["previous_track"] = null_or_error(&MusicBackend::previous_track);
+  routines["open_music_app"] = null_or_error(&MusicBackend::open_music_app);
   routines["is_preferred_music_app_open"] = [](const Json&, const CallContext&) -> Result<Json> {
-    return Json(is_preferred_music_app_open());
+    return Json(music_backend().is_preferred_music_app_open());
   };
   routines["open_settings_window"] = [](const Json&, const CallContext& context) -> Result<Json> {
     open_settings_window(context.app);
     return Json(nullptr);
   };
   routines["ask_accessibility_permission"] = [](const Json&, const CallContext&) -> Result<Json> {
-    return Json(ask_accessibility_permission());
+    const bool recorded = ask_accessibility_permission();
+    music_backend().preferences_changed();
+    return Json(recorded);
   };
   routines["open_accessibility_automation"] = [](const Json&, const CallContext&) -> Result<Json> {
     open_accessibility_automation();

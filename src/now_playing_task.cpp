@@ -1,17 +1,13 @@
 // The now-playing poller on the shell: events go to every window of the application.
-#include <thread>
-
 #include "src/now_playing_task.hpp"
 
 #include "src/bridge_records.hpp"
-#include "src/now_playing_poller.hpp"
+#include "src/music_backend.hpp"
 
 namespace vellumbar {
 
 void run_now_playing_poller(shell::App& app) {
-  NowPlayingPoller poller([&app](const Music& music) { return app.emit("music", music_json(music)); },
-                          [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
-  poller.run();
+  music_backend().report_now_playing([app](const Music& music) mutable { return app.emit("music", music_json(music)); });
 }
 
 }  // namespace vellumbar

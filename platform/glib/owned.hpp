@@ -29,6 +29,12 @@ struct BytesUnref {
 };
 using Bytes = std::unique_ptr<GBytes, BytesUnref>;
 
+struct VariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+// Owns one reference of a GVariant (sink a floating one with g_variant_ref_sink first).
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
+
 struct Free {
   void operator()(void* memory) const { g_free(memory); }
 };

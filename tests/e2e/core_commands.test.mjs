@@ -12,7 +12,8 @@ const SETTINGS = 'vellumbar://localhost/settings';
 const AUTOMATION = 'x-apple.systempreferences:com.apple.preference.security?Privacy_Automation';
 const NOT_AUTHORIZED = '33:37: execution error: Not authorized to send Apple events to Music. (-1743)\n';
 
-const session = new Session();
+// The scripting backend: the player is reached through (fake) osascript.
+const session = new Session({ env: { VELLUMBAR_MEDIA_BACKEND: 'script' } });
 const folder = path.join(session.home, '.config', 'com.vellumbar.Amber-Lagoon');
 const preferencesFile = path.join(folder, 'preferences.json');
 

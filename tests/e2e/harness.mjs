@@ -19,7 +19,9 @@
 // Options: display and inspectorPort (only to pin them), screen ("1280x800x24"), gdkScale, compositor (xcompmgr,
 // which paints the desktop behind windows mid-grey), trayWatcher (a StatusNotifierWatcher
 // on the private bus, see trayItems(), trayMenu(), trayClick()), notifications (dunst on the private bus), env (extra variables for
-// the program), program (defaults to build/vellumbar), home (a HOME to reuse).
+// the program), program (defaults to build/vellumbar), home (a HOME to reuse), beforeProgram
+// (an async function given the session once the display and the bus are up, to start
+// desktop services such as media players before the program).
 // Everything lives in one temporary folder, removed by stop() unless KEEP_E2E_TMP is set.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -226,6 +228,7 @@ ${body}
         }
       }, { timeout: 10000, what: 'the notification daemon' });
     }
+    if (this.options.beforeProgram) await this.options.beforeProgram(this);
     this.startedAt = Date.now();
     this.program = spawn(this.options.program, [], { env: this.environment(), cwd: this.tmp, stdio: ['ignore', 'pipe', 'pipe'] });
     this.program.stdout.on('data', (d) => (this.stdout += d));

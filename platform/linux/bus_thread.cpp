@@ -1,0 +1,83 @@
+// The session-bus thread shared by the desktop services that follow signals.
+#include "platform/linux/bus_thread.hpp"
+
+#include <pthread.h>
+
+#include "platform/media_players.hpp"
+
+namespace platform {
+namespace {
+
+gboolean run_task(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+std::string bus_error_text(GError* error) {
+  if (error == nullptr) return "unknown error";
+  if (g_dbus_error_is_remote_error(error)) {
+    glib::ErrorPtr copy(g_error_copy(error));
+    g_dbus_error_strip_remote_error(copy.get());
+    return copy->message;
+  }
+  return error->message;
+}
+
+Result<std::unique_ptr<BusThread>> BusThread::start(std::string name) {
+  glib::ErrorPtr error;
+  glib::String address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, glib::out(error)));
+  if (!address) return fail("No session bus: " + bus_error_text(error.get()));
+  glib::Object<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
+      address.get(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, glib::out(error)));
+  if (!connection) return fail("Cannot connect to the session bus: " + bus_error_text(error.get()));
+  // The process must not end when the bus does; calls then fail with an error instead.
+  g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
+  return std::unique_ptr<BusThread>(new BusThread(std::move(connection), std::move(name)));
+}
+
+BusThread::BusThread(glib::Object<GDBusConnection> connection, std::string name)
+    : connection_(std::move(connection)), context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
+  thread_ = std::thread([this, name = std::move(name)] {
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+    g_main_context_push_thread_default(context_);
+    g_main_loop_run(loop_);
+    g_main_context_pop_thread_default(context_);
+  });
+}
+
+BusThread::~BusThread() {
+  invoke([this] { g_main_loop_quit(loop_); });
+  if (thread_.joinable()) thread_.join();
+  g_main_loop_unref(loop_);
+  g_main_context_unref(context_);
+}
+
+void BusThread::invoke(std::function<void()> task) {
+  g_main_context_invoke_full(context_, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
+                             delete_task);
+}
+
+Result<glib::Variant> call_bus(GDBusConnection* connection, const char* destination, const char* path,
+                               const char* interface, const char* method, GVariant* parameters,
+                               const GVariantType* reply_type) {
+  glib::ErrorPtr error;
+  glib::Variant reply(g_dbus_connection_call_sync(connection, destination, path, interface, method, parameters,
+                                                  reply_type, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                  static_cast<int>(bus_call_timeout.count()), nullptr,
+                                                  glib::out(error)));
+  if (reply) return reply;
+  if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    return timed_out(std::string(destination) + " did not answer " + method + " within " +
+                     std::to_string(bus_call_timeout.count() / 1000) + " s");
+  }
+  return fail(bus_error_text(error.get()));
+}
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+// The MPRIS backend's pure rules: which player stands for the user's choice, the
+// record built from its fields, the artwork address, and when "music" is sent.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "src/artwork.hpp"
+#include "src/mpris_music.hpp"
+#include "src/music_backend.hpp"
+#include "src/now_playing_reports.hpp"
+#include "tests/core/test_support.hpp"
+
+namespace vellumbar {
+namespace {
+
+using platform::MediaPlayer;
+
+MediaPlayer player(std::string name, std::string status, std::uint64_t appeared, std::uint64_t last_playing = 0) {
+  MediaPlayer p;
+  p.bus_name = "org.mpris.MediaPlayer2." + name;
+  p.playback_status = std::move(status);
+  p.title = name + " song";
+  p.appeared = appeared;
+  p.last_playing = last_playing;
+  return p;
+}
+
+std::string chosen_name(const std::vector<MediaPlayer>& players, MusicApp app) {
+  auto chosen = choose_player(players, app);
+  return chosen ? chosen->bus_name.substr(std::string("org.mpris.MediaPlayer2.").size()) : "(none)";
+}
+
+TEST(ChoosePlayer, Table) {
+  struct Case {
+    const char* what;
+    std::vector<MediaPlayer> players;
+    MusicApp app;
+    const char* expected;
+  };
+  const std::vector<Case> cases{
+      {"no players", {}, MusicApp::MUSIC, "(none)"},
+      {"Spotify alone is not the desktop's player", {player("spotify", "Playing", 1, 5)}, MusicApp::MUSIC, "(none)"},
+      {"Spotify alone for SPOTIFY", {player("spotify", "Paused", 1)}, MusicApp::SPOTIFY, "spotify"},
+      {"SPOTIFY never takes another player",
+       {player("vlc", "Playing", 1, 3)}, MusicApp::SPOTIFY, "(none)"},
+      {"UNSET is the desktop's player", {player("vlc", "Paused", 1)}, MusicApp::UNSET, "vlc"},
+      {"the playing one wins over one that played later",
+       {player("vlc", "Paused", 1, 9), player("mpv", "Playing", 2, 4)}, MusicApp::MUSIC, "mpv"},
+      {"of two playing, the latest to start",
+       {player("vlc", "Playing", 1, 7), player("mpv", "Playing", 2, 4)}, MusicApp::MUSIC, "vlc"},
+      {"none playing: the one that played last",
+       {player("vlc", "Paused", 1, 2), player("mpv", "Stopped", 2, 6), player("rhythmbox", "Paused", 3)},
+       MusicApp::MUSIC, "mpv"},
+      {"none ever played: the first to appear",
+       {player("mpv", "Stopped", 4), player("vlc", "Paused", 2)}, MusicApp::MUSIC, "vlc"},
+      {"Spotify playing does not hide the desktop's player",
+       {player("spotify", "Playing", 1, 9), player("vlc", "Paused", 2)}, MusicApp::MUSIC, "vlc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(chosen_name(c.players, c.app), c.expected);
+  }
+}
+
+TEST(ChoosePlayer, PageNamesMapLikeTheScripts) {
+  EXPECT_EQ(music_app_for_player_name("Spotify"), MusicApp::SPOTIFY);
+  EXPECT_EQ(music_app_for_player_name("Music"), MusicApp::MUSIC);
+  EXPECT_EQ(music_app_for_player_name("spotify"), MusicApp::MUSIC);
+  EXPECT_EQ(music_app_for_player_name(""), MusicApp::MUSIC);
+}
+
+TEST(MusicFromPlayer, MapsEveryField) {
+  MediaPlayer p = player("vlc", "Paused", 1);
+  p.title = "Title | with bar";
+  p.album = "Album";
+  p.artists = {"One", "Two", "Three"};
+  p.track_number = 12;
+  p.art_url = "https://example.org/a.jpg";
+  std::string asked;
+  auto music = music_from_player(p, [&](std::string_view url) {
+    asked = url;
+    return std::string("shown:") + std::string(url);
+  });
+  ASSERT_TRUE(music) << music.error();
+  EXPECT_EQ(*music, (Music{.track_name = "Title | with bar",
+                           .album_name = "Album",
+                           .artist_name = "One, Two, Three",
+                           .artwork_url = "shown:https://example.org/a.jpg",
+                           .track_number = "12",
+                           .player_state = "paused"}));
+  EXPECT_EQ(asked, "https://example.org/a.jpg");
+}
+
+TEST(MusicFromPlayer, MissingFieldsStayEmptyAndNoTitleIsNoMusic) {
+  MediaPlayer p;
+  p.bus_name = "org.mpris.MediaPlayer2.x";
+  p.title = "Only a title";
+  auto music = music_from_player(p, [](std::string_view) { return std::string(); });
+  ASSERT_TRUE(music);
+  EXPECT_EQ(*music, Music{.track_name = "Only a title"});
+  for (std::optional<std::string> title : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    p.title = title;
+    auto none = music_from_player(p, [](std::string_view) { return std::string(); });
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().text, "No music is playing");
+  }
+}
+
+TEST(NowPlayingReports, TheSameStatesAsThePoller) {
+  NowPlayingReports reports;
+  const Music a{.track_name = "A", .player_state = "playing"};
+  // Absent at start: one empty record, not repeated.
+  auto first = reports.player_absent();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->music, Music{});
+  EXPECT_FALSE(first->log_no_music);
+  EXPECT_FALSE(reports.player_absent());
+  // After absence, a player without a track says nothing (the empty record is out).
+  EXPECT_FALSE(reports.no_track());
+  ASSERT_TRUE(reports.playing(a));
+  EXPECT_FALSE(reports.playing(a));
+  Music other_album = a;
+  other_album.album_name = "changed";
+  EXPECT_FALSE(reports.playing(other_album)) << "only the name and the state count";
+  Music paused = a;
+  paused.player_state = "paused";
+  ASSERT_TRUE(reports.playing(paused));
+  // The track ends: one empty record with "No music!", then silence.
+  auto ended = reports.no_track();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->log_no_music);
+  EXPECT_EQ(ended->music, Music{});
+  EXPECT_FALSE(reports.no_track());
+  // The same track after a gap is sent again.
+  ASSERT_TRUE(reports.playing(paused));
+  // Absent again after playing: the empty record once more.
+  ASSERT_TRUE(reports.player_absent());
+  ASSERT_TRUE(reports.playing(paused));
+}
+
+TEST(MediaBackendSetting, Values) {
+  EXPECT_EQ(media_backend_from_setting(nullptr), MediaBackendKind::Mpris);
+  EXPECT_EQ(media_backend_from_setting(""), MediaBackendKind::Mpris);
+  EXPECT_EQ(media_backend_from_setting("mpris"), MediaBackendKind::Mpris);
+  EXPECT_EQ(media_backend_from_setting("script"), MediaBackendKind::Script);
+  EXPECT_EQ(media_backend_from_setting("Script"), std::nullopt);
+  EXPECT_EQ(media_backend_from_setting("osascript"), std::nullopt);
+}
+
+TEST(Artwork, LocalPathsOfFileAddresses) {
+  struct Case {
+    const char* address;
+    std::optional<std::string> path;
+  };
+  const std::vector<Case> cases{
+      {"file:///home/u/cover%20art.png", "/home/u/cover art.png"},
+      {"file://localhost/tmp/a.jpg", "/tmp/a.jpg"},
+      {"file://otherhost/tmp/a.jpg", std::nullopt},
+      {"file:///tmp/a%00.png", std::nullopt},
+      {"file:///tmp/a%2", std::nullopt},
+      {"file:///tmp/a%zz", std::nullopt},
+      {"file:///tmp/a.png?x=1", std::nullopt},
+      {"https://example.org/a.png", std::nullopt},
+      {"file:", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(local_path_of(c.address), c.path);
+  }
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Artwork, PageAddresses) {
+  testing::TempDir dir;
+  const std::string png("\x89PNG\r\n\x1a\nabc", 11);
+  write_file(dir.path() / "cover.png", png);
+  write_file(dir.path() / "secret.txt", "password");
+  write_file(dir.path() / "big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(max_artwork_bytes, 'x'));
+  ArtworkAddresses artwork;
+  EXPECT_EQ(artwork.page_address("https://example.org/a.png"), "https://example.org/a.png");
+  EXPECT_EQ(artwork.page_address("http://example.org/a.png"), "http://example.org/a.png");
+  EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "cover.png").string()),
+            "data:image/png;base64,iVBORw0KGgphYmM=");
+  // Only images, only regular files, only up to the bound; anything else shows nothing.
+  EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "secret.txt").string()), "");
+  EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "big.png").string()), "");
+  EXPECT_EQ(artwork.page_address("file://" + dir.path().string()), "");
+  EXPECT_EQ(artwork.page_address("file:///nonexistent/cover.png"), "");
+  EXPECT_EQ(artwork.page_address("javascript:alert(1)"), "");
+  EXPECT_EQ(artwork.page_address("data:text/html,<script>"), "");
+  EXPECT_EQ(artwork.page_address(""), "");
+  // The same file rewritten for the next track is read again.
+  const std::string jpeg("\xFF\xD8\xFFjpeg!", 8);
+  write_file(dir.path() / "cover.png", jpeg);
+  std::filesystem::last_write_time(dir.path() / "cover.png",
+                                   std::filesystem::last_write_time(dir.path() / "cover.png") + std::chrono::seconds(5));
+  EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "cover.png").string()),
+            "data:image/jpeg;base64,/9j/anBlZyE=");
+}
+
+TEST(Artwork, ImageTypes) {
+  EXPECT_EQ(image_type_of(std::string("GIF89a...")), "image/gif");
+  EXPECT_EQ(image_type_of(std::string("RIFF\x10\0\0\0WEBPVP8 ", 16)), "image/webp");
+  EXPECT_EQ(image_type_of(std::string("RIFF\x10\0\0\0WAVE", 12)), std::nullopt);
+  EXPECT_EQ(image_type_of("<svg"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vellumbar

@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""A media player for the tests: owns org.mpris.MediaPlayer2.NAME on the session bus
+and answers as an MPRIS player does, with the state the test gives it.
+
+  fake_mpris_player.py NAME [JSON]   JSON: the first state (see SetState)
+
+Prints "ready" once the name is owned. The test changes it through the extra interface
+com.vellumbar.test.FakePlayer on /org/mpris/MediaPlayer2:
+
+  SetState(s json)   {"status": "Playing", "metadata": {...}, "can_raise": true,
+                      "desktop_entry": "x", "signal": "values" | "invalidate" | "none",
+                      "hang": ["Play", ...]}
+                     Metadata values keep their JSON kind on the bus: text is "s", a list
+                     of texts "as", a whole number "i" (so a test can send wrong types).
+                     Methods named in "hang" are never answered.
+  Calls() -> s       the MPRIS methods called so far, as a JSON list of names
+  Quit()             gives the name up and ends
+"""
+import json
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+ROOT = 'org.mpris.MediaPlayer2'
+PLAYER = 'org.mpris.MediaPlayer2.Player'
+PROPS = 'org.freedesktop.DBus.Properties'
+TEST = 'com.vellumbar.test.FakePlayer'
+PATH = '/org/mpris/MediaPlayer2'
+
+
+def variant(value):
+    if isinstance(value, bool):
+        return dbus.Boolean(value, variant_level=1)
+    if isinstance(value, int):
+        return dbus.Int32(value, variant_level=1)
+    if isinstance(value, list):
+        return dbus.Array([dbus.String(v) for v in value], signature='s', variant_level=1)
+    if isinstance(value, dict):
+        return dbus.Dictionary({k: variant(v) for k, v in value.items()}, signature='sv', variant_level=1)
+    return dbus.String(value, variant_level=1)
+
+
+class Player(dbus.service.Object):
+    def __init__(self, bus, loop, state):
+        super().__init__(bus, PATH)
+        self.loop = loop
+        self.calls = []
+        self.hang = []
+        self.held = []  # replies never sent
+        self.status = 'Stopped'
+        self.metadata = {}
+        self.can_raise = True
+        self.desktop_entry = ''
+        self.apply(state, emit=False)
+
+    def player_properties(self):
+        return dbus.Dictionary({
+            'PlaybackStatus': variant(self.status),
+            'Metadata': variant(self.metadata) if isinstance(self.metadata, dict) else variant(self.metadata),
+            'CanPlay': variant(True), 'CanPause': variant(True), 'CanGoNext': variant(True),
+            'CanGoPrevious': variant(True), 'CanControl': variant(True),
+        }, signature='sv')
+
+    def root_properties(self):
+        return dbus.Dictionary({
+            'CanRaise': variant(self.can_raise), 'CanQuit': variant(False), 'Identity': variant('Fake player'),
+            'DesktopEntry': variant(self.desktop_entry),
+        }, signature='sv')
+
+    def apply(self, state, emit=True):
+        changed = {}
+        if 'status' in state:
+            self.status = state['status']
+            changed['PlaybackStatus'] = variant(self.status)
+        if 'metadata' in state:
+            self.metadata = state['metadata']
+            changed['Metadata'] = variant(self.metadata)
+        if 'can_raise' in state:
+            self.can_raise = state['can_raise']
+        if 'desktop_entry' in state:
+            self.desktop_entry = state['desktop_entry']
+        if 'hang' in state:
+            self.hang = state['hang']
+        how = state.get('signal', 'values')
+        if not emit or not changed or how == 'none':
+            return
+        if how == 'invalidate':
+            self.PropertiesChanged(PLAYER, dbus.Dictionary({}, signature='sv'), dbus.Array(list(changed), signature='s'))
+        else:
+            self.PropertiesChanged(PLAYER, dbus.Dictionary(changed, signature='sv'), dbus.Array([], signature='s'))
+
+    def record(self, name, ok):
+        self.calls.append(name)
+        if name in self.hang:
+            self.held.append(ok)
+        else:
+            ok()
+
+    @dbus.service.method(PLAYER, async_callbacks=('ok', 'err'))
+    def Play(self, ok, err):
+        self.record('Play', ok)
+
+    @dbus.service.method(PLAYER, async_callbacks=('ok', 'err'))
+    def Pause(self, ok, err):
+        self.record('Pause', ok)
+
+    @dbus.service.method(PLAYER, async_callbacks=('ok', 'err'))
+    def Next(self, ok, err):
+        self.record('Next', ok)
+
+    @dbus.service.method(PLAYER, async_callbacks=('ok', 'err'))
+    def Previous(self, ok, err):
+        self.record('Previous', ok)
+
+    @dbus.service.method(ROOT, async_callbacks=('ok', 'err'))
+    def Raise(self, ok, err):
+        self.record('Raise', ok)
+
+    @dbus.service.method(PROPS, in_signature='s', out_signature='a{sv}')
+    def GetAll(self, interface):
+        if interface == PLAYER:
+            return self.player_properties()
+        if interface == ROOT:
+            return self.root_properties()
+        return dbus.Dictionary({}, signature='sv')
+
+    @dbus.service.method(PROPS, in_signature='ss', out_signature='v')
+    def Get(self, interface, name):
+        return self.GetAll(interface)[name]
+
+    @dbus.service.signal(PROPS, signature='sa{sv}as')
+    def PropertiesChanged(self, interface, changed, invalidated):
+        pass
+
+    @dbus.service.method(TEST, in_signature='s')
+    def SetState(self, text):
+        self.apply(json.loads(text))
+
+    @dbus.service.method(TEST, out_signature='s')
+    def Calls(self):
+        return json.dumps(self.calls)
+
+    @dbus.service.method(TEST)
+    def Quit(self):
+        GLib.idle_add(self.loop.quit)
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    loop = GLib.MainLoop()
+    state = json.loads(sys.argv[2]) if len(sys.argv) > 2 else {}
+    player = Player(bus, loop, state)
+    name = dbus.service.BusName(f'{ROOT}.{sys.argv[1]}', bus, do_not_queue=True)
+    print('ready', flush=True)
+    loop.run()
+    del name
+    del player
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,288 @@
+// The media commands and the "music" event of the real build/vellumbar on the desktop's
+// MPRIS players: fake players (fake_mpris_player.py) on the session's private bus,
+// changed by the test while the program runs.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Session, waitFor } from './harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const fakePlayer = path.join(here, 'fake_mpris_player.py');
+const PAGE = 'vellumbar://localhost/';
+const MPRIS = 'org.mpris.MediaPlayer2';
+
+// A 1 × 1 PNG, the artwork of the first track.
+const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+
+let session;
+let cover;
+const players = new Map();
+
+async function startPlayer(name, state = {}) {
+  const child = session.helper('/usr/bin/python3', [fakePlayer, name, JSON.stringify(state)],
+    { DBUS_SESSION_BUS_ADDRESS: session.busAddress });
+  await waitFor(() => {
+    if (child.exitCode !== null) throw new Error(`the fake player ${name} ended: ${child.output()}`);
+    return child.output().includes('ready');
+  }, { timeout: 10000, what: `the fake player ${name}` });
+  players.set(name, child);
+  return child;
+}
+
+function playerCall(name, method, ...args) {
+  return session.gdbus('call', '--dest', `${MPRIS}.${name}`, '--object-path', '/org/mpris/MediaPlayer2',
+    '--method', `com.vellumbar.test.FakePlayer.${method}`, ...args);
+}
+
+function setState(name, state) {
+  playerCall(name, 'SetState', JSON.stringify(state));
+}
+
+function callsOf(name) {
+  // gdbus prints ('["Play"]',)
+  const text = playerCall(name, 'Calls');
+  return JSON.parse(text.slice(text.indexOf("'") + 1, text.lastIndexOf("'")));
+}
+
+async function quitPlayer(name) {
+  const child = players.get(name);
+  playerCall(name, 'Quit');
+  await waitFor(() => child.exitCode !== null, { timeout: 10000, what: `${name} to end` });
+}
+
+async function reply(cmd, args = {}) {
+  return session.call(PAGE, cmd, args);
+}
+
+async function ok(cmd, args = {}) {
+  const answer = await reply(cmd, args);
+  assert.equal(answer.ok, true, `${cmd}: ${answer.error}`);
+  return answer.value;
+}
+
+// Every "music" payload the page hears from now on, in order.
+async function listenForMusic() {
+  await session.evaluate(PAGE, `(() => {
+    window.__music = [];
+    document.addEventListener('vellumbar:event', (e) => {
+      const m = JSON.parse(e.detail);
+      if (m.event === 'music') window.__music.push(m.payload);
+    });
+    return true;
+  })()`);
+}
+
+const heard = () => session.evaluateJson(PAGE, 'window.__music');
+
+// Waits for the page to have heard `count` music events and returns them all.
+async function musicEvents(count) {
+  return waitFor(async () => {
+    const all = await heard();
+    return all.length >= count ? all : undefined;
+  }, { timeout: 10000, what: `${count} music events` });
+}
+
+const empty = { track_name: '', album_name: '', artist_name: '', artwork_url: '', track_number: '', player_state: '' };
+const record = (track_name, player_state, more = {}) => ({ ...empty, track_name, player_state, ...more });
+
+before(async () => {
+  session = new Session({
+    beforeProgram: async (s) => {
+      session = s;
+      cover = path.join(s.tmp, 'cover art.png');
+      fs.writeFileSync(cover, png);
+      await startPlayer('vlc', {
+        status: 'Playing',
+        metadata: {
+          'xesam:title': 'Song A', 'xesam:album': 'Album A', 'xesam:artist': ['One', 'Two'],
+          'xesam:trackNumber': 3, 'mpris:artUrl': `file://${cover.replace(' ', '%20')}`,
+        },
+      });
+    },
+  });
+  fs.mkdirSync(path.join(session.home, '.config', 'com.vellumbar.Amber-Lagoon'), { recursive: true });
+  fs.writeFileSync(path.join(session.home, '.config', 'com.vellumbar.Amber-Lagoon', 'preferences.json'),
+    '{"music_app":"MUSIC","accessibility_permission":true}');
+  // Spotify's desktop file, started by open_music_app while Spotify is not running.
+  const applications = path.join(session.home, '.local', 'share', 'applications');
+  fs.mkdirSync(applications, { recursive: true });
+  const launched = path.join(session.tmp, 'launched');
+  fs.writeFileSync(path.join(applications, 'spotify.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Spotify\nExec=/bin/sh -c "echo spotify >> '${launched}'"\n`);
+  await session.start();
+  await session.target(PAGE);
+  await listenForMusic();
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+test('get_music_data maps the player\'s fields, with local artwork as data', async () => {
+  const music = await ok('get_music_data', { app: 'Music' });
+  assert.deepEqual({ ...music, artwork_url: undefined }, {
+    track_name: 'Song A', album_name: 'Album A', artist_name: 'One, Two', artwork_url: undefined,
+    track_number: '3', player_state: 'playing',
+  });
+  assert.equal(music.artwork_url, `data:image/png;base64,${png.toString('base64')}`);
+  const spotify = await reply('get_music_data', { app: 'Spotify' });
+  assert.deepEqual({ ok: spotify.ok, error: spotify.error }, { ok: false, error: 'No music is playing' });
+  assert.equal(await ok('is_preferred_music_app_open'), true);
+});
+
+test('the five player commands call the desktop\'s player', async () => {
+  for (const cmd of ['play', 'pause', 'next_track', 'previous_track', 'open_music_app']) assert.equal(await ok(cmd), null, cmd);
+  assert.deepEqual(callsOf('vlc'), ['Play', 'Pause', 'Next', 'Previous', 'Raise']);
+});
+
+test('music follows the player\'s signals: a new track, a pause, not an album alone', async () => {
+  setState('vlc', { metadata: { 'xesam:title': 'Song B', 'xesam:album': 'Album B', 'xesam:artist': ['Three'] } });
+  setState('vlc', { metadata: { 'xesam:title': 'Song B', 'xesam:album': 'Other album', 'xesam:artist': ['Three'] } });
+  setState('vlc', { status: 'Paused' });
+  // Players that only name the changed properties are read again.
+  setState('vlc', { status: 'Playing', signal: 'invalidate' });
+  const events = await musicEvents(3);
+  assert.deepEqual(events, [
+    record('Song B', 'playing', { album_name: 'Album B', artist_name: 'Three' }),
+    record('Song B', 'paused', { album_name: 'Other album', artist_name: 'Three' }),
+    record('Song B', 'playing', { album_name: 'Other album', artist_name: 'Three' }),
+  ]);
+});
+
+test('two players: the one playing wins, and the latest to start', async () => {
+  await ok('pause');  // the fake does not act on it; its status is the test's
+  setState('vlc', { status: 'Paused' });
+  await musicEvents(4);
+  await startPlayer('rhythmbox', { status: 'Paused', metadata: { 'xesam:title': 'Song R' } });
+  // vlc played last, so it stays the desktop's player until rhythmbox plays.
+  assert.equal((await ok('get_music_data', { app: 'Music' })).track_name, 'Song B');
+  setState('rhythmbox', { status: 'Playing' });
+  let events = await musicEvents(5);
+  assert.deepEqual(events.at(-1), record('Song R', 'playing'));
+  await ok('next_track');
+  assert.deepEqual(callsOf('rhythmbox'), ['Next']);
+  setState('vlc', { status: 'Playing' });
+  events = await musicEvents(6);
+  assert.equal(events.at(-1).track_name, 'Song B');
+  assert.equal(events.at(-1).player_state, 'playing');
+});
+
+test('SPOTIFY follows org.mpris.MediaPlayer2.spotify only, at once when the choice changes', async () => {
+  await ok('set_music_app', { app: 'spotify' });
+  let events = await musicEvents(7);
+  assert.deepEqual(events.at(-1), empty);
+  assert.equal(await ok('is_preferred_music_app_open'), false);
+  const refused = await reply('play');
+  assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'Spotify is not running' });
+  assert.equal(await ok('open_music_app'), null);
+  const launched = path.join(session.tmp, 'launched');
+  await waitFor(() => fs.existsSync(launched) && fs.readFileSync(launched, 'utf8') === 'spotify\n', { what: 'spotify.desktop to start' });
+
+  await startPlayer('spotify', { status: 'Playing', metadata: { 'xesam:title': 'Spot', 'mpris:artUrl': 'https://i.scdn.co/image/x' } });
+  events = await musicEvents(8);
+  assert.deepEqual(events.at(-1), record('Spot', 'playing', { artwork_url: 'https://i.scdn.co/image/x' }));
+  assert.equal(await ok('play'), null);
+  assert.deepEqual(callsOf('spotify'), ['Play']);
+  assert.equal((await ok('get_music_data', { app: 'Music' })).track_name, 'Song B', 'Music names the desktop player, not Spotify');
+
+  await ok('set_music_app', { app: 'music' });
+  events = await musicEvents(9);
+  assert.equal(events.at(-1).track_name, 'Song B');
+});
+
+test('players vanishing: the next one takes over, then an empty record', async () => {
+  await quitPlayer('vlc');
+  let events = await musicEvents(10);
+  assert.deepEqual(events.at(-1), record('Song R', 'playing'));
+  await quitPlayer('rhythmbox');
+  events = await musicEvents(11);
+  assert.deepEqual(events.at(-1), empty);
+  assert.equal(await ok('is_preferred_music_app_open'), false);
+  const refused = await reply('next_track');
+  assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'No music player is running' });
+  assert.equal((await reply('get_music_data', { app: 'Music' })).error, 'No music is playing');
+});
+
+test('a track ending: one empty record and one "No music!"', async () => {
+  await startPlayer('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Last' } });
+  await musicEvents(12);
+  setState('mpv', { status: 'Stopped', metadata: {} });
+  let events = await musicEvents(13);
+  assert.deepEqual(events.at(-1), empty);
+  setState('mpv', { status: 'Paused' });
+  setState('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Again' } });
+  events = await musicEvents(14);
+  assert.deepEqual(events.slice(12), [empty, record('Again', 'playing')]);
+  assert.equal(session.stdout.match(/^No music!$/gm)?.length, 1);
+});
+
+test('metadata of the wrong types: the fields stay empty and one line says so', async () => {
+  const wrong = { 'xesam:title': 'Typed', 'xesam:artist': 'Solo', 'xesam:trackNumber': 'seven', 'xesam:album': ['A'] };
+  setState('mpv', { metadata: wrong });
+  let events = await musicEvents(15);
+  assert.deepEqual(events.at(-1), record('Typed', 'playing'));
+  setState('mpv', { metadata: { ...wrong, 'xesam:title': 'Typed again' } });
+  events = await musicEvents(16);
+  assert.equal(events.at(-1).artist_name, '');
+  const lines = session.stderr.split('\n').filter((line) => line.includes('of the media player org.mpris.MediaPlayer2.mpv'));
+  assert.deepEqual(lines.sort(), [
+    'Ignoring xesam:album of the media player org.mpris.MediaPlayer2.mpv: it is of type as, not s',
+    'Ignoring xesam:artist of the media player org.mpris.MediaPlayer2.mpv: it is of type s, not as',
+    'Ignoring xesam:trackNumber of the media player org.mpris.MediaPlayer2.mpv: it is of type s, not i',
+  ]);
+  // Metadata that is not a dictionary at all leaves the last good one.
+  setState('mpv', { metadata: 'garbage', status: 'Paused' });
+  events = await musicEvents(17);
+  assert.deepEqual(events.at(-1), record('Typed again', 'paused'));
+  assert.match(session.stderr, /Ignoring Metadata of the media player org\.mpris\.MediaPlayer2\.mpv: it is of type s, not a\{sv\}/);
+});
+
+test('a player that never answers: the call fails after its bound, the UI thread stays free', async () => {
+  setState('mpv', { hang: ['Play', 'Pause'] });
+  const started = Date.now();
+  const pending = reply('play');
+  // Meanwhile the page's other commands, and the main thread's, still answer at once.
+  assert.deepEqual(await ok('get_preferences'), { music_app: 'MUSIC', accessibility_permission: true });
+  assert.equal(await ok('is_preferred_music_app_open'), true);
+  assert.ok(Date.now() - started < 3000, 'answered while play waits');
+  const refused = await pending;
+  assert.equal(refused.ok, false);
+  assert.equal(refused.error, 'org.mpris.MediaPlayer2.mpv did not answer Play within 5 s');
+
+  // Vanishing in the middle of a call ends the call at once, with the bus's reason.
+  const vanishing = reply('pause');
+  await waitFor(() => callsOf('mpv').filter((c) => c === 'Pause').length === 1, { what: 'Pause to reach the player' });
+  const before = Date.now();
+  await quitPlayer('mpv');
+  const lost = await vanishing;
+  assert.equal(lost.ok, false);
+  assert.match(lost.error, /^Pause failed on org\.mpris\.MediaPlayer2\.mpv: /);
+  assert.ok(Date.now() - before < 4000, `the call ended with the player (${Date.now() - before} ms)`);
+  const events = await musicEvents(18);
+  assert.deepEqual(events.at(-1), empty);
+});
+
+test('the program is still running', () => {
+  assert.equal(session.exit, null);
+});
+
+test('without a session bus every command still answers, and one line says why', async () => {
+  const lonely = new Session({ env: { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus' } });
+  try {
+    await lonely.start();
+    await lonely.target(PAGE);
+    for (const cmd of ['play', 'pause', 'next_track', 'previous_track']) {
+      const answer = await lonely.call(PAGE, cmd);
+      assert.equal(answer.ok, false, cmd);
+      assert.match(answer.error, /^No media players: /, cmd);
+    }
+    assert.match((await lonely.call(PAGE, 'get_music_data', { app: 'Music' })).error, /^No media players: /);
+    assert.equal((await lonely.call(PAGE, 'is_preferred_music_app_open')).value, false);
+    assert.equal(lonely.exit, null);
+    assert.equal(lonely.stderr.match(/^No media players: /gm)?.length, 1, lonely.stderr);
+  } finally {
+    await lonely.stop();
+  }
+});
