@@ -7,6 +7,8 @@
 namespace platform {
 
 enum class Modifier { Command, Shift };
+// Keys that type no character.
+enum class NamedKey { Print };
 
 class KeystrokeSimulator {
  public:
@@ -16,6 +18,8 @@ class KeystrokeSimulator {
   // Down and up of the key that types `character` in the current keyboard layout
   // (the unshifted or the shifted symbol of that key).
   virtual Result<void> click_character(char32_t character) = 0;
+  // Down and up of `key`.
+  virtual Result<void> click_key(NamedKey key) = 0;
 };
 
 // Platform-specific: on Linux/X11 this uses XTest, and Command is the Super key.

@@ -1,7 +1,9 @@
 // The routine behind each command of commands.json.
 #include "src/commands.hpp"
 
+#include "platform/desktop_portal.hpp"
 #include "src/bridge_records.hpp"
+#include "src/desktop_screenshots.hpp"
 #include "src/dimensions.hpp"
 #include "src/keystroke_actions.hpp"
 #include "src/music.hpp"
@@ -25,9 +27,14 @@ shell::Routine null_or_error(platform::Result<void> (MusicBackend::*operation)()
   };
 }
 
-shell::Routine boolean_or_error(platform::Result<bool> (*operation)(const KeystrokeSimulatorFactory&)) {
-  return [operation](const Json&, const CallContext&) -> Result<Json> {
-    auto answer = operation(platform::create_keystroke_simulator);
+// The actions tab's two tools: the scripting desktop's shortcuts, or the Linux
+// desktop's screenshot portal (`interactive` for the tool with recording).
+shell::Routine screenshot_tool(platform::Result<bool> (*shortcut)(const KeystrokeSimulatorFactory&), bool interactive) {
+  return [shortcut, interactive](const Json&, const CallContext&) -> Result<Json> {
+    auto answer = music_backend().kind() == MediaBackendKind::Script
+                      ? shortcut(platform::create_keystroke_simulator)
+                      : portal_screenshot_or_print(interactive, platform::request_portal_screenshot,
+                                                   platform::create_keystroke_simulator);
     if (!answer) return shell::fail(answer.error());
     return Json(*answer);
   };
@@ -76,8 +83,8 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
     hide_notch(context.app);
     return Json(nullptr);
   };
-  routines["screenshot"] = boolean_or_error(screenshot);
-  routines["display_tools"] = boolean_or_error(display_tools);
+  routines["screenshot"] = screenshot_tool(screenshot, false);
+  routines["display_tools"] = screenshot_tool(display_tools, true);
   return routines;
 }
 

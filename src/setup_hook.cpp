@@ -1,5 +1,6 @@
 #include "src/setup_hook.hpp"
 
+#include "platform/desktop_portal.hpp"
 #include "platform/log.hpp"
 #include "platform/window_behaviour.hpp"
 #include "shell/main_thread.hpp"
@@ -92,6 +93,12 @@ shell::Result<void> setup(shell::App& app) {
 
   // The application handle is a copyable pointer to the running application.
   shell::spawn([app]() mutable { run_now_playing_poller(app); });
+  // Connecting to the bus may wait, so it is done off the UI thread.
+  shell::spawn([] {
+    if (auto followed = platform::follow_desktop_colour_scheme(); !followed) {
+      platform::log_error("Not following the desktop's colour scheme: ", followed.error());
+    }
+  });
 
   // Click-through until the pointer reaches the notch; a failure here is not fatal.
   (void)overlay->set_ignore_cursor_events(true);

@@ -33,6 +33,10 @@ Result<void> RecordingKeystrokeSimulator::click_character(char32_t character) {
   return record("click " + utf8(character));
 }
 
+Result<void> RecordingKeystrokeSimulator::click_key(NamedKey key) {
+  return record(std::string("click ") + (key == NamedKey::Print ? "Print" : "?"));
+}
+
 Result<void> RecordingKeystrokeSimulator::record(std::string event) {
   if (log_->refuse == event) return fail("refused " + event);
   log_->events.push_back(std::move(event));

@@ -24,6 +24,8 @@ class RecordingKeystrokeSimulator final : public KeystrokeSimulator {
   Result<void> key_down(Modifier modifier) override;
   Result<void> key_up(Modifier modifier) override;
   Result<void> click_character(char32_t character) override;
+  // Recorded as "click Print".
+  Result<void> click_key(NamedKey key) override;
 
  private:
   Result<void> record(std::string event);

@@ -27,7 +27,7 @@ std::string bus_error_text(GError* error) {
   return error->message;
 }
 
-Result<std::unique_ptr<BusThread>> BusThread::start(std::string name) {
+Result<glib::Object<GDBusConnection>> connect_session_bus() {
   glib::ErrorPtr error;
   glib::String address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, glib::out(error)));
   if (!address) return fail("No session bus: " + bus_error_text(error.get()));
@@ -39,7 +39,13 @@ Result<std::unique_ptr<BusThread>> BusThread::start(std::string name) {
   if (!connection) return fail("Cannot connect to the session bus: " + bus_error_text(error.get()));
   // The process must not end when the bus does; calls then fail with an error instead.
   g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
-  return std::unique_ptr<BusThread>(new BusThread(std::move(connection), std::move(name)));
+  return connection;
+}
+
+Result<std::unique_ptr<BusThread>> BusThread::start(std::string name) {
+  auto connection = connect_session_bus();
+  if (!connection) return fail(connection.error());
+  return std::unique_ptr<BusThread>(new BusThread(std::move(*connection), std::move(name)));
 }
 
 BusThread::BusThread(glib::Object<GDBusConnection> connection, std::string name)

@@ -36,6 +36,9 @@ class BusThread {
   std::thread thread_;
 };
 
+// A private connection to the session bus, for calls from a worker thread.
+Result<glib::Object<GDBusConnection>> connect_session_bus();
+
 // A blocking call bounded by `bus_call_timeout`, for a worker thread. Errors carry
 // the bus's text without its "GDBus.Error:…" prefix; a timeout has ErrorKind::Timeout.
 Result<glib::Variant> call_bus(GDBusConnection* connection, const char* destination, const char* path,

@@ -35,6 +35,14 @@ class XTestKeystrokeSimulator final : public KeystrokeSimulator {
   Result<void> key_down(Modifier modifier) override { return post_modifier(modifier, true); }
   Result<void> key_up(Modifier modifier) override { return post_modifier(modifier, false); }
 
+  Result<void> click_key(NamedKey key) override {
+    const KeySym keysym = key == NamedKey::Print ? XK_Print : NoSymbol;
+    const KeyCode keycode = XKeysymToKeycode(display_, keysym);
+    if (keycode == 0) return fail("The keyboard map has no Print key");
+    if (auto down = post(keycode, true); !down) return down;
+    return post(keycode, false);
+  }
+
   Result<void> click_character(char32_t character) override {
     auto keycode = keycode_typing(character);
     if (!keycode) return fail(keycode.error());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/recording_keystrokes.hpp"
+#include "src/desktop_screenshots.hpp"
 #include "src/keystroke_actions.hpp"
 
 namespace vellumbar {
@@ -59,6 +60,46 @@ TEST(KeystrokeActions, SimulatorThatCannotBeCreatedIsAnError) {
   });
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error().text, "Failed to post key events: Cannot open the X display \"\"");
+}
+
+}  // namespace
+}  // namespace vellumbar
+
+namespace vellumbar {
+namespace {
+
+TEST(PortalScreenshots, ThePortalIsAskedAndNoKeyIsPressed) {
+  for (bool interactive : {false, true}) {
+    auto log = std::make_shared<platform::fake::KeystrokeLog>();
+    std::vector<bool> asked;
+    auto answer = portal_screenshot_or_print(
+        interactive, [&](bool i) -> platform::Result<void> { asked.push_back(i); return {}; },
+        [log]() -> platform::Result<std::unique_ptr<platform::KeystrokeSimulator>> {
+          return std::make_unique<platform::fake::RecordingKeystrokeSimulator>(log);
+        });
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_TRUE(*answer);
+    EXPECT_EQ(asked, std::vector<bool>{interactive});
+    EXPECT_TRUE(log->events.empty());
+  }
+}
+
+TEST(PortalScreenshots, WithoutAPortalPrintIsClicked) {
+  auto log = std::make_shared<platform::fake::KeystrokeLog>();
+  auto create = [log]() -> platform::Result<std::unique_ptr<platform::KeystrokeSimulator>> {
+    return std::make_unique<platform::fake::RecordingKeystrokeSimulator>(log);
+  };
+  auto no_portal = [](bool) -> platform::Result<void> {
+    return platform::timed_out("org.freedesktop.portal.Desktop did not answer Screenshot within 5 s");
+  };
+  auto answer = portal_screenshot_or_print(true, no_portal, create);
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(log->events, std::vector<std::string>{"click Print"});
+
+  log->refuse = "click Print";
+  auto refused = portal_screenshot_or_print(false, no_portal, create);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Failed to post key events: refused click Print");
 }
 
 }  // namespace
