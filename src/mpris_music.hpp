@@ -1,6 +1,7 @@
 #pragma once
 // The now-playing record from the desktop's MPRIS players: which player stands for the
 // user's choice, and how its fields become a Music record.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
