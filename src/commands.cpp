@@ -5,7 +5,7 @@
 #include "src/dimensions.hpp"
 #include "src/keystroke_actions.hpp"
 #include "src/music.hpp"
-#include "src/notch_state.hpp"
+#include "src/notch_expansion.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
 
