@@ -85,7 +85,7 @@ shell::Result<void> place_overlay(shell::Window& overlay, void* native,
   return platform::set_window_level(native, platform::main_menu_window_level + 1);
 }
 
-void start_now_playing_poller(const shell::App& app) {
+void start_now_playing_poller(shell::App app) {
   // The application handle is a copyable pointer to the running application.
   shell::spawn([app]() mutable { run_now_playing_poller(app); });
 }
