@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target vellumbar
+source scripts/lib/node.sh
+use_build_node build
 node --experimental-websocket bench/bridge_bench.mjs "$@"
 node --experimental-websocket bench/notch_idle_and_hover.mjs
 node --experimental-websocket bench/memory.mjs

@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Installs every system package the build, the program and the tests need.
-# Safe to run again: apt skips what is already there.
+# Installs every system package the build, the program and the tests need, and a Node.js that
+# fits the front-end's tools when the system's does not (scripts/lib/node.sh).
+# Safe to run again: it asks apt only for what is missing, and refreshes apt's lists only then.
+#
+#   bash scripts/install-deps.sh [BUILD]   # BUILD: the build folder that gets its own Node if
+#                                          # one is needed (default: build)
+#   bash scripts/install-deps.sh --node-choice   # prints "system" or "pinned" and changes nothing
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib/node.sh"
+
+if [ "${1:-}" = "--node-choice" ]; then
+  node_choice
+  exit 0
+fi
+build_dir="${1:-build}"
 
 packages=(
   # build
@@ -10,6 +23,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev libnotify-dev
   nlohmann-json3-dev libbrotli-dev brotli libsoup-3.0-dev
   libgtest-dev libgmock-dev
+  # npm fetches the front-end's packages (and the pinned Node when the system's is too old)
   nodejs npm
   # running without a display, and the desktop pieces a session has
   xvfb xauth dbus-x11 dbus-daemon dbus-bin xcompmgr x11-xserver-utils at-spi2-core
@@ -19,16 +33,31 @@ packages=(
   chromium
 )
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: run as root (or through sudo) to install system packages" >&2
-  exit 1
+# node/npm may already come from elsewhere (a newer Node.js); only ask apt for them when missing.
+have_node_and_npm=0
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  have_node_and_npm=1
+fi
+missing=()
+for package in "${packages[@]}"; do
+  if [ "$have_node_and_npm" = 1 ] && { [ "$package" = nodejs ] || [ "$package" = npm ]; }; then
+    continue
+  fi
+  if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+    missing+=("$package")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: missing packages: ${missing[*]}; run as root (or through sudo) to install them" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-# node/npm may already come from elsewhere (a newer Node.js); only ask apt for them when missing.
-if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
-  packages=("${packages[@]/nodejs}")
-  packages=("${packages[@]/npm}")
+if [ "$(node_choice)" = pinned ]; then
+  install_pinned_node "$build_dir/node"
 fi
-apt-get install -y --no-install-recommends ${packages[@]}

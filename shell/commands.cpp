@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/json/bounded_json.hpp"
 #include "shell/main_thread.hpp"
 
 namespace shell {
@@ -77,8 +78,10 @@ Result<Json> run_routine(const Routine& routine, const Json& args, const CallCon
 }  // namespace
 
 Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text) {
-  Json list = Json::parse(json_text, nullptr, false);
-  if (list.is_discarded() || !list.is_object()) return fail("the command list is not a JSON object");
+  auto parsed = platform::json::parse(json_text);
+  if (!parsed) return fail(platform::with_context("the command list: ", parsed.error()));
+  const Json list = std::move(*parsed);
+  if (!list.is_object()) return fail("the command list is not a JSON object");
   std::vector<CommandSpec> specs;
   for (const auto& [name, entry] : list.items()) {
     if (!entry.is_object()) return fail("command " + name + ": entry is not an object");

@@ -7,7 +7,7 @@ namespace vellumbar {
 shell::AppConfig app_config() {
   shell::AppConfig config;
   config.product_name = "vellumbar";
-  config.version = "1.0.3";
+  config.version = std::string(program_version());
   config.identifier = "com.vellumbar.dev";
   config.frontend_entry = "index.html";
   config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",

@@ -8,7 +8,7 @@
 #include "src/keystroke_actions.hpp"
 #include "src/music.hpp"
 #include "src/music_backend.hpp"
-#include "src/notch_state.hpp"
+#include "src/notch_expansion.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
 

@@ -4,7 +4,6 @@
 
 #include "platform/accessibility.hpp"
 #include "platform/log.hpp"
-#include "src/notch_enlarged.hpp"
 
 namespace vellumbar {
 

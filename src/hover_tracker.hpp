@@ -8,7 +8,7 @@
 #include "platform/pointer.hpp"
 #include "src/fifo_mutex.hpp"
 #include "src/hover_zones.hpp"
-#include "src/notch_transitions.hpp"
+#include "src/notch_expansion.hpp"
 
 namespace vellumbar {
 

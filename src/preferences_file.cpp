@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app_data.hpp"
+#include "platform/json/bounded_json.hpp"
 #include "platform/log.hpp"
 #include "src/settings.hpp"
 #include "src/text.hpp"
@@ -212,9 +213,7 @@ std::string preferences_text(const Preferences& preferences) {
 
 std::optional<Preferences> parse_preferences(std::string_view text) {
   PreferencesReader reader;
-  if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true)) {
-    return std::nullopt;
-  }
+  if (!platform::json::sax_parse(text, reader, "not a preferences record")) return std::nullopt;
   return reader.result();
 }
 

@@ -7,7 +7,7 @@
 #include "src/dimensions.hpp"
 #include "src/hover_tracker.hpp"
 #include "src/hover_zones.hpp"
-#include "src/notch_outputs.hpp"
+#include "src/notch_expansion.hpp"
 #include "src/now_playing_task.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
@@ -50,58 +50,63 @@ MonitorWidth monitor_of(const shell::Window& window) {
   return {(*monitor)->size.width, (*monitor)->scale_factor};
 }
 
-}  // namespace
-
-shell::Result<void> setup(shell::App& app) {
-  if (auto tray = build_tray(app); !tray) return tray;
-
-  auto overlay = app.get_window("main");
-  if (!overlay) return shell::fail("the \"main\" window does not exist");
-
-  const Preferences preferences = PREFERENCES.copy();
-
-  auto native = overlay->native_window();
-  if (!native) return shell::fail(native.error());
+// The overlay joins every workspace, casts no shadow, starts centred, stays out of the
+// task switcher and takes the focus.
+shell::Result<void> set_overlay_behaviour(shell::Window& overlay, void* native) {
   if (auto done = platform::set_collection_behaviour(
-          *native, platform::can_join_all_spaces | platform::full_screen_auxiliary);
+          native, platform::can_join_all_spaces | platform::full_screen_auxiliary);
       !done) {
     return done;
   }
-  if (auto done = platform::set_has_shadow(*native, false); !done) return done;
-  if (auto done = platform::center_window(*native); !done) return done;
+  if (auto done = platform::set_has_shadow(native, false); !done) return done;
+  if (auto done = platform::center_window(native); !done) return done;
   // Without it the overlay still works; it only shows up where the user switches tasks.
-  (void)platform::set_activation_policy(*native, platform::ActivationPolicy::Prohibited);
-  if (auto done = overlay->set_focus(); !done) return done;
+  (void)platform::set_activation_policy(native, platform::ActivationPolicy::Prohibited);
+  return overlay.set_focus();
+}
 
-  if (!preferences.accessibility_permission) {
-    if (auto done = open_setup_window(app); !done) return done;
-  }
+// Until the accessibility permission is recorded, the set-up window asks for it.
+shell::Result<void> open_setup_window_on_first_run(shell::App& app) {
+  if (PREFERENCES.copy().accessibility_permission) return {};
+  return open_setup_window(app);
+}
 
-  const MonitorWidth monitor = monitor_of(*overlay);
-  const Dimensions dimensions = Dimensions::create();
-  if (auto done = overlay->set_position(
+// The overlay over the top centre of its monitor, at the notch's window size, above the
+// menu bar.
+shell::Result<void> place_overlay(shell::Window& overlay, void* native,
+                                  const MonitorWidth& monitor, const Dimensions& dimensions) {
+  if (auto done = overlay.set_position(
           {overlay_x(monitor.physical_width, dimensions.window_width, monitor.scale), 0});
       !done) {
     return done;
   }
-  if (auto done = overlay->set_size({dimensions.window_width, dimensions.window_height}); !done) {
+  if (auto done = overlay.set_size({dimensions.window_width, dimensions.window_height}); !done) {
     return done;
   }
-  if (auto done = platform::set_window_level(*native, platform::main_menu_window_level + 1); !done) {
-    return done;
-  }
+  return platform::set_window_level(native, platform::main_menu_window_level + 1);
+}
 
+void start_now_playing_poller(shell::App app) {
   // The application handle is a copyable pointer to the running application.
   shell::spawn([app]() mutable { run_now_playing_poller(app); });
-  // Connecting to the bus may wait, so it is done off the UI thread.
+}
+
+// Light and dark as the desktop prefers. Connecting to the bus may wait, so it is done
+// off the UI thread.
+void follow_desktop_appearance() {
   shell::spawn([] {
     if (auto followed = platform::follow_desktop_colour_scheme(); !followed) {
       platform::log_error("Not following the desktop's colour scheme: ", followed.error());
     }
   });
+}
 
-  // Click-through until the pointer reaches the notch; a failure here is not fatal.
-  (void)overlay->set_ignore_cursor_events(true);
+// Click-through until the pointer reaches the notch, then the tracker on a background
+// thread.
+void start_hover_tracker(shell::App& app, shell::Window& overlay, const MonitorWidth& monitor,
+                         const Dimensions& dimensions) {
+  // A failure here is not fatal.
+  (void)overlay.set_ignore_cursor_events(true);
 
   HoverTrackerStart tracker{
       .zones = {.centre = screen_centre_points(monitor.physical_width, monitor.scale),
@@ -114,6 +119,28 @@ shell::Result<void> setup(shell::App& app) {
       .outputs = notch_outputs(app),
   };
   shell::spawn([tracker = std::move(tracker)] { run_hover_tracker(tracker); });
+}
+
+}  // namespace
+
+shell::Result<void> setup(shell::App& app) {
+  if (auto tray = build_tray(app); !tray) return tray;
+
+  auto overlay = app.get_window("main");
+  if (!overlay) return shell::fail("the \"main\" window does not exist");
+  auto native = overlay->native_window();
+  if (!native) return shell::fail(native.error());
+
+  if (auto done = set_overlay_behaviour(*overlay, *native); !done) return done;
+  if (auto done = open_setup_window_on_first_run(app); !done) return done;
+
+  const MonitorWidth monitor = monitor_of(*overlay);
+  const Dimensions dimensions = Dimensions::create();
+  if (auto done = place_overlay(*overlay, *native, monitor, dimensions); !done) return done;
+
+  start_now_playing_poller(app);
+  follow_desktop_appearance();
+  start_hover_tracker(app, *overlay, monitor, dimensions);
   return {};
 }
 

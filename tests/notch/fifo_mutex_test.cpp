@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/fifo_mutex.hpp"
-#include "src/notch_enlarged.hpp"
+#include "src/notch_expansion.hpp"
 
 namespace vellumbar {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/fake/scripted_pointer.hpp"
 #include "src/hover_tracker.hpp"
-#include "src/notch_transitions.hpp"
+#include "src/notch_expansion.hpp"
 
 namespace vellumbar {
 namespace {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/glib/owned.hpp"
+#include "platform/json/bounded_json.hpp"
 #include "shell/gtk/app_state.hpp"
 #include "shell/plugins/plugins.hpp"
 
@@ -70,7 +71,9 @@ void on_manifest(GObject* source, GAsyncResult* result, gpointer data) {
                                std::to_string(soup_message_get_status(message))));
   gsize size = 0;
   auto* bytes = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
-  Json manifest = Json::parse(std::string_view(bytes, size), nullptr, false);
+  auto parsed = platform::json::parse(std::string_view(bytes, size));
+  if (!parsed) return pending->reply(fail("update check failed: the release manifest: " + parsed.error().text));
+  Json manifest = std::move(*parsed);
   if (!manifest.is_object() || !manifest.contains("version") || !manifest["version"].is_string())
     return pending->reply(fail("update check failed: the release manifest has no version"));
   const std::string version = manifest["version"].get<std::string>();

@@ -1,9 +1,28 @@
-#include "src/notch_outputs.hpp"
+#include "src/notch_expansion.hpp"
 
 #include "platform/log.hpp"
 #include "shell/main_thread.hpp"
 
 namespace vellumbar {
+
+FifoLocked<bool> NOTCH_ENLARGED{false};
+
+void expand(bool& enlarged, const NotchOutputs& outputs) {
+  enlarged = true;
+  outputs.emit_notch_hovered(true);
+  outputs.set_clickable(true);
+}
+
+void collapse(bool& enlarged, const NotchOutputs& outputs) {
+  enlarged = false;
+  outputs.emit_notch_hovered(false);
+  outputs.set_clickable(false);
+}
+
+void hide_notch_under(FifoLocked<bool>& flag, const NotchOutputs& outputs) {
+  auto enlarged = flag.lock();
+  collapse(*enlarged, outputs);
+}
 
 NotchOutputs notch_outputs(shell::App app) {
   return {
@@ -22,6 +41,10 @@ NotchOutputs notch_outputs(shell::App app) {
             });
           },
   };
+}
+
+void hide_notch(shell::App& app) {
+  hide_notch_under(NOTCH_ENLARGED, notch_outputs(app));
 }
 
 }  // namespace vellumbar

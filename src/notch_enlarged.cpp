@@ -1,7 +1,0 @@
-#include "src/notch_enlarged.hpp"
-
-namespace vellumbar {
-
-FifoLocked<bool> NOTCH_ENLARGED{false};
-
-}  // namespace vellumbar
