@@ -111,6 +111,9 @@ before(async () => {
   const launched = path.join(session.tmp, 'launched');
   fs.writeFileSync(path.join(applications, 'spotify.desktop'),
     `[Desktop Entry]\nType=Application\nName=Spotify\nExec=/bin/sh -c "echo spotify >> '${launched}'"\n`);
+  // A player that cannot raise itself is started again through its own desktop file.
+  fs.writeFileSync(path.join(applications, 'quodlibet.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Quod Libet\nExec=/bin/sh -c "echo quodlibet >> '${launched}'"\n`);
   await session.start();
   await session.target(PAGE);
   await listenForMusic();
@@ -262,6 +265,15 @@ test('a player that never answers: the call fails after its bound, the UI thread
   assert.ok(Date.now() - before < 4000, `the call ended with the player (${Date.now() - before} ms)`);
   const events = await musicEvents(18);
   assert.deepEqual(events.at(-1), empty);
+});
+
+test('open_music_app uses the player\'s desktop file when it cannot raise itself', async () => {
+  await startPlayer('quodlibet', { status: 'Paused', metadata: { 'xesam:title': 'Q' }, can_raise: false, desktop_entry: 'quodlibet' });
+  await musicEvents(19);
+  assert.equal(await ok('open_music_app'), null);
+  const launched = path.join(session.tmp, 'launched');
+  await waitFor(() => fs.readFileSync(launched, 'utf8') === 'spotify\nquodlibet\n', { what: 'quodlibet.desktop to start' });
+  assert.deepEqual(callsOf('quodlibet'), []);
 });
 
 test('the program is still running', () => {
