@@ -1,6 +1,7 @@
 // The music backend on the desktop's MPRIS players: commands read the state the
 // watcher keeps and call the chosen player; "music" is decided whenever the watcher
 // reports a change, never on a timer.
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -21,6 +22,11 @@ constexpr auto reconnect_interval = std::chrono::seconds(10);
 
 std::string not_running_text(MusicApp app) {
   return app == MusicApp::SPOTIFY ? "Spotify is not running" : "No music player is running";
+}
+
+bool is_plain_desktop_name(std::string_view name) {
+  return !name.empty() && name.front() != '.' && name.find_first_of("/\\") == std::string_view::npos &&
+         std::ranges::all_of(name, [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
 }
 
 class MprisBackend final : public MusicBackend {
@@ -44,7 +50,10 @@ class MprisBackend final : public MusicBackend {
     auto player = chosen(app);
     if (player && *player) {
       if ((*player)->can_raise) return players_->call((*player)->bus_name, platform::PlayerMethod::Raise);
-      if (!(*player)->desktop_entry.empty()) return platform::launch_desktop_app((*player)->desktop_entry + ".desktop");
+      // The name comes from the player: only a plain desktop-file name, never a path.
+      if (is_plain_desktop_name((*player)->desktop_entry)) {
+        return platform::launch_desktop_app((*player)->desktop_entry + ".desktop");
+      }
     }
     if (app == MusicApp::SPOTIFY) return platform::launch_desktop_app("spotify.desktop");
     if (auto desktop_player = platform::default_audio_player()) return platform::launch_desktop_app(*desktop_player);

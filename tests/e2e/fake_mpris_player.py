@@ -78,10 +78,15 @@ class Player(dbus.service.Object):
         if 'metadata' in state:
             self.metadata = state['metadata']
             changed['Metadata'] = variant(self.metadata)
+        root_changed = {}
         if 'can_raise' in state:
             self.can_raise = state['can_raise']
+            root_changed['CanRaise'] = variant(self.can_raise)
         if 'desktop_entry' in state:
             self.desktop_entry = state['desktop_entry']
+            root_changed['DesktopEntry'] = variant(self.desktop_entry)
+        if emit and root_changed:
+            self.PropertiesChanged(ROOT, dbus.Dictionary(root_changed, signature='sv'), dbus.Array([], signature='s'))
         if 'hang' in state:
             self.hang = state['hang']
         how = state.get('signal', 'values')

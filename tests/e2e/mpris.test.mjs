@@ -274,6 +274,11 @@ test('open_music_app uses the player\'s desktop file when it cannot raise itself
   const launched = path.join(session.tmp, 'launched');
   await waitFor(() => fs.readFileSync(launched, 'utf8') === 'spotify\nquodlibet\n', { what: 'quodlibet.desktop to start' });
   assert.deepEqual(callsOf('quodlibet'), []);
+  // A desktop-file name that is a path is not followed.
+  setState('quodlibet', { desktop_entry: '../../../tmp/evil' });
+  await waitFor(async () => (await reply('open_music_app')).error === 'No music player is installed',
+    { what: 'the path to be refused' });
+  assert.equal(fs.readFileSync(launched, 'utf8'), 'spotify\nquodlibet\n');
 });
 
 test('the program is still running', () => {
