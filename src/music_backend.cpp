@@ -40,7 +40,9 @@ std::optional<MediaBackendKind> media_backend_from_setting(const char* setting) 
 std::unique_ptr<MusicBackend> script_music_backend() { return std::make_unique<ScriptBackend>(); }
 
 MusicBackend& music_backend() {
-  static const std::unique_ptr<MusicBackend> backend = [] {
+  // Never destroyed: command workers and the backend's own thread may still use it
+  // while the process ends.
+  static MusicBackend* const backend = [] {
     const char* setting = std::getenv(std::string(media_backend_variable).c_str());
     auto kind = media_backend_from_setting(setting);
     if (!kind) {
@@ -48,7 +50,7 @@ MusicBackend& music_backend() {
                           "\" (expected \"mpris\" or \"script\"); using mpris");
       kind = MediaBackendKind::Mpris;
     }
-    return *kind == MediaBackendKind::Script ? script_music_backend() : mpris_music_backend();
+    return (*kind == MediaBackendKind::Script ? script_music_backend() : mpris_music_backend()).release();
   }();
   return *backend;
 }
