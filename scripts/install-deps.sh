@@ -31,6 +31,8 @@ packages=(
   xdotool x11-utils imagemagick dunst python3 python3-gi python3-dbus gir1.2-gtk-3.0
   openbox wmctrl hsetroot
   chromium
+  # the fuzzers (libFuzzer) and a compiler whose library support has std::expected
+  clang-16 libclang-rt-16-dev
 )
 
 # node/npm may already come from elsewhere (a newer Node.js); only ask apt for them when missing.
