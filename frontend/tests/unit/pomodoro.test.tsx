@@ -74,7 +74,9 @@ async function showTimer(
     },
     /** Lets `ms` pass on the page's clock, running its timers and everything they start. */
     async pass(ms: number) {
-      await act(() => vi.advanceTimersByTimeAsync(ms));
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(ms);
+      });
     },
     notes: () => FakeNotification.shown.map((note) => `${note.title}: ${note.body}`),
     Ping,
