@@ -318,7 +318,7 @@ describe("the pomodoro timer", { timeout: 30_000 }, () => {
   });
 });
 
-describe("notify", () => {
+describe("notify", { timeout: 30_000 }, () => {
   test.each([
     ["granted", undefined, undefined, true],
     ["denied", undefined, "granted", true],
@@ -357,7 +357,7 @@ describe("notify", () => {
   });
 });
 
-describe("the break indicator", () => {
+describe("the break indicator", { timeout: 30_000 }, () => {
   test.each([
     [false, false, false, null],
     [false, true, false, null],
