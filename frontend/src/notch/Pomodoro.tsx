@@ -84,7 +84,7 @@ function usePomodoroCountdown(): TimerControls {
   };
 }
 
-const roundButton = "flex size-[28px] items-center justify-center rounded-full";
+const roundButton = "flex size-[28px] shrink-0 items-center justify-center rounded-full";
 
 /** The timer of the panel's "TIMER" tab: the time left, play/pause and reset. */
 export function Pomodoro() {
@@ -107,7 +107,7 @@ export function Pomodoro() {
         <span>{isBreakTime ? "It's Break Time!" : "Pomodoro Timer"}</span>
       </div>
       <div class="flex w-full items-center justify-between">
-        <div class="relative w-[74px] text-[24px] leading-none font-black text-white">
+        <div class="relative w-[74px] shrink-0 text-[24px] leading-none font-black text-white">
           {hours && (
             <span data-testid="pomodoro-hours" class="absolute -top-[15px] left-0 text-[8px] font-medium whitespace-nowrap">
               {hours}

@@ -18,8 +18,9 @@ async function expand(page: Page) {
 /** Width and height of the element `selector`, as laid out. */
 function sizeOf(page: Page, selector: string) {
   return page.evaluate((s) => {
+    // Layout works in fractions of a pixel; sizes here are whole pixels.
     const { width, height } = document.querySelector(s)!.getBoundingClientRect();
-    return { width, height };
+    return { width: Math.round(width * 100) / 100, height: Math.round(height * 100) / 100 };
   }, selector);
 }
 
@@ -33,22 +34,22 @@ describe("the pomodoro timer in the panel", () => {
     expect(await page.textContent('[data-testid="pomodoro-time"]')).toBe("30:00");
     expect(await page.textContent('[data-testid="pomodoro-hours"]')).toBe("1 hour and");
     expect((await sizeOf(page, '[data-testid="pomodoro"]')).height).toBe(56);
-    expect((await sizeOf(page, '[data-testid="pomodoro-time"]')).width).toBeLessThanOrEqual(74);
-    expect(await sizeOf(page, 'button[aria-label="Play"]')).toEqual({ width: 28, height: 28 });
-    expect(await sizeOf(page, 'button[aria-label="Reset"]')).toEqual({ width: 28, height: 28 });
+    expect((await page.evaluate(() => document.querySelector('[data-testid="pomodoro-time"]')!.parentElement!.getBoundingClientRect().width))).toBe(74);
+    expect(await sizeOf(page, '[data-testid="pomodoro"] button[aria-label="Play"]')).toEqual({ width: 28, height: 28 });
+    expect(await sizeOf(page, '[data-testid="pomodoro"] button[aria-label="Reset"]')).toEqual({ width: 28, height: 28 });
     expect(await sizeOf(page, '[data-testid="pomodoro-header"] svg')).toEqual({ width: 18, height: 18 });
-    expect(await sizeOf(page, 'button[aria-label="Play"] svg')).toEqual({ width: 16, height: 16 });
-    expect(await sizeOf(page, 'button[aria-label="Reset"] svg')).toEqual({ width: 16, height: 16 });
+    expect(await sizeOf(page, '[data-testid="pomodoro"] button[aria-label="Play"] svg')).toEqual({ width: 16, height: 16 });
+    expect(await sizeOf(page, '[data-testid="pomodoro"] button[aria-label="Reset"] svg')).toEqual({ width: 16, height: 16 });
     // The hours label stands 15 px above the time, flush left.
     const offsets = await page.evaluate(() => {
       const label = document.querySelector('[data-testid="pomodoro-hours"]')!.getBoundingClientRect();
       const time = document.querySelector('[data-testid="pomodoro-time"]')!.parentElement!.getBoundingClientRect();
-      return { top: time.top - label.top, left: label.left - time.left };
+      return { top: Math.round(time.top - label.top), left: Math.round(label.left - time.left) };
     });
     expect(offsets).toEqual({ top: 15, left: 0 });
 
-    await page.click('button[aria-label="Play"]');
-    expect(await sizeOf(page, 'button[aria-label="Pause"] svg')).toEqual({ width: 18, height: 18 });
+    await page.click('[data-testid="pomodoro"] button[aria-label="Play"]');
+    expect(await sizeOf(page, '[data-testid="pomodoro"] button[aria-label="Pause"] svg')).toEqual({ width: 18, height: 18 });
     await screenshot(page, "pomodoro-running");
     expect(errors).toEqual([]);
     await context.close();

@@ -73,9 +73,9 @@ test('play counts the work period down, and it turns into a break with a desktop
   session.movePointer(...ON_NOTCH);
   await waitFor(async () => (await panelOpacity()) === 1, { timeout: 5000, what: 'the panel to open' });
   assert.equal(await headerText(), 'Pomodoro Timer');
-  session.click(...(await centreOf('button[aria-label="Play"]')));
+  session.click(...(await centreOf('[data-testid="pomodoro"] button[aria-label="Play"]')));
   await waitFor(async () => (await timerText()) === '0:05', { timeout: 3000, what: 'the first tick' });
-  assert.equal(await session.evaluate(MAIN_PAGE, `document.querySelector('button[aria-label="Pause"]') !== null`), true);
+  assert.equal(await session.evaluate(MAIN_PAGE, `document.querySelector('[data-testid="pomodoro"] button[aria-label="Pause"]') !== null`), true);
   screenshot('timer-running');
   assert.equal(notifications(BREAK_STARTS), 0);
 
