@@ -8,9 +8,9 @@ export const Toggles = createLucideIcon("toggles", [
   ["circle", { cx: "6.5", cy: "17.5", r: "2", key: "lower-knob" }],
 ]);
 
-/** A tomato: a round fruit under a leafy calyx and its stem, on lucide's grid. */
+/** A tomato: a round fruit with its stem and four sepals, on lucide's grid. */
 export const Tomato = createLucideIcon("tomato", [
-  ["path", { d: "M8.5 6.6C5.3 7.6 3 10.4 3 13.7 3 18 7 21 12 21s9-3 9-7.3c0-3.3-2.3-6.1-5.5-7.1", key: "fruit" }],
-  ["path", { d: "M12 3v4", key: "stem" }],
-  ["path", { d: "M7.5 5.5 12 7l4.5-1.5L14 9l-2-1-2 1z", key: "calyx" }],
+  ["path", { d: "M8 7.9C5 8.9 3 11.2 3 14c0 3.9 4 7 9 7s9-3.1 9-7c0-2.8-2-5.1-5-6.1", key: "fruit" }],
+  ["path", { d: "M12 8V3.5", key: "stem" }],
+  ["path", { d: "M12 8 8.5 5.5M12 8l3.5-2.5M12 8l-3.5 2M12 8l3.5 2", key: "sepals" }],
 ]);
