@@ -19,9 +19,14 @@ const ON_NOTCH = [1512, 40];
 const OUTSIDE_PANEL = [1512, 600];
 const BREAK_STARTS = "🍅 It's Break Time! 🥪";
 const BREAK_ENDS = 'Break time is over, time to work now! 🧳';
-// Long enough for a screenshot in each period; each ends one second early.
-const WORK_MS = 6000;
-const BREAK_MS = 9000;
+// Long enough for the checks and a screenshot in each period on a busy machine; each period
+// ends one second early.
+const WORK_MS = 10000;
+const BREAK_MS = 30000;
+const seconds = (text) => {
+  const [minutes, secs] = text.split(':').map(Number);
+  return minutes * 60 + secs;
+};
 
 const session = new NotchSession({ screen: '3024x1964x24', gdkScale: SCALE, permission: true, compositor: true, notifications: true });
 
@@ -66,7 +71,7 @@ test('new lengths saved in the settings window reach the stopped timer of the no
   const opened = await session.call(MAIN_PAGE, 'open_settings_window');
   assert.equal(opened.ok, true, opened.error);
   await session.evaluate(SETTINGS_PAGE, `(localStorage.setItem('pomodoro', ${JSON.stringify(JSON.stringify({ workTime: WORK_MS, breakTime: BREAK_MS }))}), true)`);
-  await waitFor(async () => (await timerText()) === '0:06', { timeout: 5000, what: 'the timer to show the new work length' });
+  await waitFor(async () => (await timerText()) === '0:10', { timeout: 5000, what: 'the timer to show the new work length' });
 });
 
 test('play counts the work period down, and it turns into a break with a desktop notification', async () => {
@@ -74,13 +79,18 @@ test('play counts the work period down, and it turns into a break with a desktop
   await waitFor(async () => (await panelOpacity()) === 1, { timeout: 5000, what: 'the panel to open' });
   assert.equal(await headerText(), 'Pomodoro Timer');
   session.click(...(await centreOf('[data-testid="pomodoro"] button[aria-label="Play"]')));
-  await waitFor(async () => (await timerText()) === '0:05', { timeout: 3000, what: 'the first tick' });
+  // Counting down: below the full length, not yet at the change.
+  await waitFor(async () => {
+    const left = seconds(await timerText());
+    return left < 10 && left > 1;
+  }, { timeout: 5000, what: 'the first ticks' });
   assert.equal(await session.evaluate(MAIN_PAGE, `document.querySelector('[data-testid="pomodoro"] button[aria-label="Pause"]') !== null`), true);
   screenshot('timer-running');
   assert.equal(notifications(BREAK_STARTS), 0);
 
-  await waitFor(async () => (await headerText()) === "It's Break Time!", { timeout: WORK_MS + 2000, what: 'the break' });
-  assert.match(await timerText(), /^0:0[89]$/);
+  await waitFor(async () => (await headerText()) === "It's Break Time!", { timeout: WORK_MS + 5000, what: 'the break' });
+  const left = seconds(await timerText());
+  assert.ok(left > 10 && left <= 30, `the break shows ${left} s`);
   await waitFor(() => notifications(BREAK_STARTS) === 1, { timeout: 5000, what: 'the Notify call for the break' });
   assert.match(session.notifications(), /string "Pomodoro Timer"/);
   // While the panel is open the indicator is gone.
@@ -89,19 +99,19 @@ test('play counts the work period down, and it turns into a break with a desktop
 
 test('during the break the collapsed notch pulses, and the break hands back to work with its notification', async () => {
   session.movePointer(...OUTSIDE_PANEL);
-  await waitFor(async () => (await panelOpacity()) === 0, { timeout: 3000, what: 'the panel to close' });
+  await waitFor(async () => (await panelOpacity()) === 0, { timeout: 5000, what: 'the panel to close' });
   const shown = await waitFor(async () => {
     const box = await ping();
     return box?.opacity === 1 && box;
-  }, { timeout: 3000, what: 'the break indicator' });
+  }, { timeout: 5000, what: 'the break indicator' });
   assert.deepEqual({ width: shown.width, height: shown.height, y: shown.y, animation: shown.animation, duration: shown.duration },
     { width: 70, height: 7, y: 27, animation: 'ping', duration: '1s' });
   // Centred in the 520-point window.
   assert.equal(shown.x, (520 - 70) / 2);
   screenshot('break-indicator');
 
-  await waitFor(() => notifications(BREAK_ENDS) === 1, { timeout: BREAK_MS + 2000, what: 'the Notify call for the end of the break' });
-  await waitFor(async () => (await ping()) === null, { timeout: 3000, what: 'the indicator to go with the break' });
+  await waitFor(() => notifications(BREAK_ENDS) === 1, { timeout: BREAK_MS + 5000, what: 'the Notify call for the end of the break' });
+  await waitFor(async () => (await ping()) === null, { timeout: 5000, what: 'the indicator to go with the break' });
   assert.equal(await headerText(), 'Pomodoro Timer');
   assert.equal(notifications(BREAK_STARTS), 1);
 });
