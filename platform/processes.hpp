@@ -58,7 +58,7 @@ std::string process_timeout_error(std::string_view program, std::chrono::millise
 std::string process_output_cap_error(std::string_view program, std::string_view stream, std::size_t cap);
 
 // Stops every child that a run_program call is still waiting for, with what each
-// started. Runs by itself when the program exits (std::exit or the end of main); a
+// started. Runs by itself when the program ends on its own (exit_cleanup.hpp); a
 // child also ends when the program is killed, as it is started to die with it.
 void end_running_children();
 

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 
+#include "platform/exit_cleanup.hpp"
 #include "shell/plugin.hpp"
 
 namespace shell {
 
 void App::exit(int code) {
+  platform::run_exit_cleanup();  // _exit skips the exit handlers
   std::fflush(stdout);
   std::fflush(stderr);
   ::_exit(code);

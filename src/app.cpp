@@ -5,6 +5,7 @@
 #include "src/app_config.hpp"
 #include "src/commands.hpp"
 #include "src/setup_hook.hpp"
+#include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
 
@@ -29,7 +30,10 @@ int run() {
   shell::Builder builder;
   for (auto& plugin : program_plugins()) builder.plugin(std::move(plugin));
   builder.setup(setup).invoke_handler(std::move(*commands));
-  if (auto ran = builder.run(app_config()); !ran) return fatal(ran.error());
+  auto ran = builder.run(app_config());
+  // The tasks read process-wide values that end with the program: stop them first.
+  background_tasks().stop_all();
+  if (!ran) return fatal(ran.error());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/accessibility.hpp"
 #include "platform/log.hpp"
+#include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
 
@@ -44,8 +45,10 @@ void HoverTracker::cycle() {
   pause_();
 }
 
-void run_hover_tracker(const HoverTrackerStart& start) {
-  while (!start.permission_recorded()) std::this_thread::sleep_for(permission_poll_interval);
+void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
+  while (!start.permission_recorded()) {
+    if (!wait_unless_stopped(stop, permission_poll_interval)) return;
+  }
 
   // A permission recorded earlier may have been withdrawn since.
   if (!platform::is_accessibility_trusted(true)) return;
@@ -58,8 +61,8 @@ void run_hover_tracker(const HoverTrackerStart& start) {
   HoverTracker tracker(
       start.zones, start.scale, **pointer, NOTCH_ENLARGED, start.outputs,
       [] { return std::chrono::steady_clock::now(); },
-      [] { std::this_thread::sleep_for(hover_poll_interval); });
-  for (;;) tracker.cycle();
+      [stop] { wait_unless_stopped(stop, hover_poll_interval); });
+  while (!stop.stop_requested()) tracker.cycle();
 }
 
 }  // namespace vellumbar

@@ -4,6 +4,7 @@
 // has the rules).
 #include <chrono>
 #include <functional>
+#include <stop_token>
 
 #include "platform/pointer.hpp"
 #include "src/fifo_mutex.hpp"
@@ -46,9 +47,9 @@ struct HoverTrackerStart {
   NotchOutputs outputs;
 };
 
-// The tracker task, run on a background thread until the process ends: waits for the
-// recorded permission (one check a second), then polls for ever. Ends early when the
+// The tracker task, run on a background thread until `stop` asks it to end: waits for
+// the recorded permission (one check a second), then polls. Ends early when the
 // process is no longer trusted for accessibility or the pointer cannot be read.
-void run_hover_tracker(const HoverTrackerStart& start);
+void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop);
 
 }  // namespace vellumbar

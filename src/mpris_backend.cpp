@@ -12,6 +12,7 @@
 #include "src/music_backend.hpp"
 #include "src/now_playing_reports.hpp"
 #include "src/settings.hpp"
+#include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
 namespace {
@@ -65,7 +66,7 @@ class MprisBackend final : public MusicBackend {
     return player && *player;
   }
 
-  void report_now_playing(Emit emit) override {
+  void report_now_playing(Emit emit, std::stop_token stop) override {
     {
       std::lock_guard lock(report_mutex_);
       emit_ = std::move(emit);
@@ -75,6 +76,12 @@ class MprisBackend final : public MusicBackend {
     } else {
       report();
     }
+    // The bus thread reports from here on; this thread only waits for the end, so
+    // nothing is sent once the program has stopped its tasks.
+    while (wait_unless_stopped(stop, std::chrono::hours(1))) {
+    }
+    std::lock_guard lock(report_mutex_);
+    emit_ = nullptr;
   }
 
   // Called on the UI thread: never waits for a connection under way, which reports

@@ -5,6 +5,7 @@
 
 #include "platform/log.hpp"
 #include "src/now_playing_poller.hpp"
+#include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
 namespace {
@@ -20,9 +21,10 @@ class ScriptBackend final : public MusicBackend {
   platform::Result<void> open_music_app() override { return vellumbar::open_music_app(); }
   bool is_preferred_music_app_open() override { return vellumbar::is_preferred_music_app_open(); }
 
-  void report_now_playing(Emit emit) override {
-    NowPlayingPoller poller(std::move(emit), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
-    poller.run();
+  void report_now_playing(Emit emit, std::stop_token stop) override {
+    NowPlayingPoller poller(std::move(emit),
+                            [stop](std::chrono::milliseconds wait) { wait_unless_stopped(stop, wait); });
+    while (!stop.stop_requested()) poller.run_cycle();
   }
   // The poller copies the preferences at every cycle.
   void preferences_changed() override {}

@@ -8,6 +8,7 @@
 // per process. The script backend also keeps the actions tab on its keyboard shortcuts.
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <optional>
 #include <string_view>
 
@@ -39,10 +40,9 @@ class MusicBackend {
   virtual platform::Result<void> open_music_app() = 0;
   virtual bool is_preferred_music_app_open() = 0;
 
-  // Sends "music" through `emit` from now on, by the poller's rules. Blocks for ever
-  // (script) or returns once the backend follows the players (mpris). Call once, off the
-  // UI thread.
-  virtual void report_now_playing(Emit emit) = 0;
+  // Sends "music" through `emit` by the poller's rules until `stop` asks it to end, then
+  // returns; nothing is sent after that. Call once, off the UI thread.
+  virtual void report_now_playing(Emit emit, std::stop_token stop) = 0;
   // The player choice or the permission changed: reported at once where the backend
   // is told of changes, at the next cycle where it polls.
   virtual void preferences_changed() = 0;

@@ -6,8 +6,9 @@
 
 namespace vellumbar {
 
-void run_now_playing_poller(shell::App& app) {
-  music_backend().report_now_playing([app](const Music& music) mutable { return app.emit("music", music_json(music)); });
+void run_now_playing_poller(shell::App& app, std::stop_token stop) {
+  music_backend().report_now_playing([app](const Music& music) mutable { return app.emit("music", music_json(music)); },
+                                     stop);
 }
 
 }  // namespace vellumbar

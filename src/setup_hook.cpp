@@ -11,6 +11,7 @@
 #include "src/now_playing_task.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
+#include "src/stoppable_tasks.hpp"
 #include "src/tray_menu.hpp"
 
 namespace vellumbar {
@@ -88,7 +89,7 @@ shell::Result<void> place_overlay(shell::Window& overlay, void* native,
 
 void start_now_playing_poller(shell::App app) {
   // The application handle is a copyable pointer to the running application.
-  shell::spawn([app]() mutable { run_now_playing_poller(app); });
+  background_tasks().start([app](std::stop_token stop) mutable { run_now_playing_poller(app, stop); });
 }
 
 // Light and dark as the desktop prefers. Connecting to the bus may wait, so it is done
@@ -118,7 +119,7 @@ void start_hover_tracker(shell::App& app, shell::Window& overlay, const MonitorW
       .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
       .outputs = notch_outputs(app),
   };
-  shell::spawn([tracker = std::move(tracker)] { run_hover_tracker(tracker); });
+  background_tasks().start([tracker = std::move(tracker)](std::stop_token stop) { run_hover_tracker(tracker, stop); });
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // list from /proc.
 #include "platform/processes.hpp"
 
+#include "platform/exit_cleanup.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -73,7 +75,7 @@ struct RunningChildren {
 RunningChildren& running_children() {
   static RunningChildren* children = [] {
     auto* created = new RunningChildren;
-    std::atexit([] { end_running_children(); });
+    register_exit_cleanup();
     return created;
   }();
   return *children;

@@ -1,6 +1,14 @@
+#include <fcntl.h>
 #include <libayatana-appindicator/app-indicator.h>
 #include <glib/gstdio.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/exit_cleanup.hpp"
+#include "platform/log.hpp"
 
 #include "platform/glib/owned.hpp"
 #include "shell/gtk/app_state.hpp"
@@ -9,11 +17,46 @@
 namespace shell {
 namespace {
 
+// Each run's icon folder is locked for as long as the run lasts; a folder nobody
+// holds is left by a run that did not end on its own (killed, crashed).
+bool lock_folder(const std::string& dir, bool wait) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (!wait) ::close(fd);  // only probing: the folder goes right after
+  return true;              // held: the descriptor stays open until the process ends
+}
+
+// Removes "IDENTIFIER-PID" folders in `runtime_dir` that no running program holds.
+void remove_stale_icon_folders(const std::string& runtime_dir, const std::string& identifier) {
+  const std::string prefix = identifier + "-";
+  std::error_code error;
+  for (std::filesystem::directory_iterator entries(runtime_dir, error), end; !error && entries != end;
+       entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    if (!entries->is_directory(error) || entries->is_symlink(error)) continue;
+    if (!lock_folder(entries->path().string(), false)) continue;
+    std::error_code removed;
+    std::filesystem::remove_all(entries->path(), removed);
+    if (removed) platform::log_error("Failed to remove ", entries->path().string(), ": ", removed.message());
+  }
+}
+
 // The indicator loads icons by name from a folder, so the icon goes to a folder only
-// this user can read, under the user's runtime directory.
+// this user can read, under the user's runtime directory. It is removed when the
+// program ends on its own, and by the next start otherwise.
 Result<std::string> write_icon(const AppConfig& config, const std::vector<uint8_t>& png) {
-  std::string dir = std::string(g_get_user_runtime_dir()) + "/" + config.identifier + "-" + std::to_string(getpid());
+  const std::string runtime_dir = g_get_user_runtime_dir();
+  remove_stale_icon_folders(runtime_dir, config.identifier);
+  std::string dir = runtime_dir + "/" + config.identifier + "-" + std::to_string(getpid());
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) return fail("cannot create " + dir + ": " + g_strerror(errno));
+  if (!lock_folder(dir, true)) return fail("cannot lock " + dir + ": " + g_strerror(errno));
+  platform::remove_at_exit(dir);
   std::string path = dir + "/tray-icon.png";
   platform::glib::ErrorPtr error;
   if (!g_file_set_contents(path.c_str(), reinterpret_cast<const char*>(png.data()), static_cast<gssize>(png.size()),

@@ -10,10 +10,14 @@ import { Session, waitFor } from './harness.mjs';
 const PAGE = 'vellumbar://localhost/';
 const SETTINGS = 'vellumbar://localhost/settings';
 const AUTOMATION = 'x-apple.systempreferences:com.apple.preference.security?Privacy_Automation';
+const IDENTIFIER = 'com.vellumbar.dev';
 const NOT_AUTHORIZED = '33:37: execution error: Not authorized to send Apple events to Music. (-1743)\n';
 
 // The scripting backend: the player is reached through (fake) osascript.
 const session = new Session({ env: { VELLUMBAR_MEDIA_BACKEND: 'script' } });
+// The fake osascript hangs (with a child of its own) while this file exists.
+const hangFlag = path.join(session.tmp, 'hang');
+session.options.env = { ...session.options.env, HANG_FLAG: hangFlag };
 const folder = path.join(session.home, '.config', 'com.vellumbar.Amber-Lagoon');
 const preferencesFile = path.join(folder, 'preferences.json');
 
@@ -29,10 +33,16 @@ before(async () => {
   session.fake('osascript', `
 if [ "$1" = "-l" ]; then printf 'Song|Album|Artist| playing |4|https://a.example/art.jpg\\n'; exit 0; fi
 case "$2" in *"to play") printf '${NOT_AUTHORIZED.trimEnd()}\\n' >&2; exit 1;; esac
+if [ -e "$HANG_FLAG" ]; then sleep 300 & echo "$$ $!" > "$HANG_FLAG.pids"; wait; fi
 exit 0`);
   session.fake('open');
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(preferencesFile, '{"music_app":"MUSIC","accessibility_permission":false}');
+  // What runs killed earlier left behind: a tray-icon folder and a temporary save.
+  fs.mkdirSync(path.join(session.runtimeDir, `${IDENTIFIER}-999999`));
+  fs.writeFileSync(path.join(session.runtimeDir, `${IDENTIFIER}-999999`, 'tray-icon.png'), 'old');
+  fs.mkdirSync(path.join(session.runtimeDir, `${IDENTIFIER}-notes`));
+  fs.writeFileSync(path.join(folder, '.preferences.json.999999.tmp'), '{"music_app":');
   const player = path.join(session.tmp, 'Music');
   fs.copyFileSync('/bin/sleep', player);
   fs.chmodSync(player, 0o755);
@@ -40,6 +50,7 @@ exit 0`);
   await session.start();
   await session.target(PAGE);
 });
+
 
 after(async () => {
   await session.stop();
@@ -191,4 +202,35 @@ test('set_launch_at_login writes and removes the login entry, and get_launch_at_
 test('the program ran without unexpected diagnostics', async () => {
   assert.equal(session.exit, null, 'still running');
   assert.doesNotMatch(session.stderr, /Failed to (save|open)/);
+});
+
+test('leftovers of killed runs are cleared at start', async () => {
+  const runtime = fs.readdirSync(session.runtimeDir);
+  assert.ok(runtime.includes(`${IDENTIFIER}-${session.program.pid}`), runtime.join());
+  assert.ok(runtime.includes(`${IDENTIFIER}-notes`), 'not a folder of a run');
+  assert.ok(!runtime.includes(`${IDENTIFIER}-999999`), 'the dead run\'s folder is removed');
+  assert.ok(!fs.readdirSync(folder).includes('.preferences.json.999999.tmp'));
+});
+
+// Last: it ends the program, with a player script hanging and what it started.
+test('at exit the tray-icon folder goes and no child outlives the program', async () => {
+  const running = (pid) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      return !/^\d+ \(.*\) [ZX]/.test(stat);
+    } catch {
+      return false;
+    }
+  };
+  fs.writeFileSync(hangFlag, '');
+  await session.callWithoutReply(PAGE, 'next_track');
+  const pids = await waitFor(() => fs.existsSync(`${hangFlag}.pids`) && fs.readFileSync(`${hangFlag}.pids`, 'utf8').trim(),
+    { what: 'the hanging osascript' });
+  const [child, grandchild] = pids.split(' ').map(Number);
+  assert.ok(running(child) && running(grandchild));
+  await session.callWithoutReply(PAGE, 'plugin:process|exit', { code: 0 });
+  assert.deepEqual(await session.waitForExit(), { code: 0, signal: null });
+  await waitFor(() => !running(child) && !running(grandchild), { what: 'the children to end' });
+  const runtime = fs.readdirSync(session.runtimeDir);
+  assert.ok(!runtime.some((name) => name.startsWith(`${IDENTIFIER}-`) && name !== `${IDENTIFIER}-notes`), runtime.join());
 });

@@ -2,6 +2,7 @@
 // the tracker pauses, and `hide_notch` against the same flag.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/fake/scripted_pointer.hpp"
 #include "src/hover_tracker.hpp"
 #include "src/notch_expansion.hpp"
+#include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
 namespace {
@@ -168,6 +170,24 @@ TEST_F(Tracker, AWaitingHideNotchGoesBeforeTheNextCycle) {
   hide.join();
   EXPECT_EQ(recorder_.take(), (std::vector<std::string>{"hovered", "clickable", "unhovered",
                                                          "click-through", "hovered", "clickable"}));
+}
+
+// Stopped while it waits for the permission, the task ends at once and is joined.
+TEST(HoverTrackerTask, EndsWhenStopped) {
+  StoppableTasks tasks;
+  std::atomic<int> checks{0};
+  tasks.start([&](std::stop_token stop) {
+    HoverTrackerStart start{.permission_recorded = [&] {
+      ++checks;
+      return false;
+    }};
+    run_hover_tracker(start, stop);
+  });
+  while (checks == 0) std::this_thread::yield();
+  const auto asked = std::chrono::steady_clock::now();
+  tasks.stop_all();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500)) << "it does not wait out its second";
+  EXPECT_EQ(checks.load(), 1);
 }
 
 }  // namespace
