@@ -102,11 +102,21 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 
 GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// A request for the camera alone: never the microphone, never the screen.
+bool camera_only(WebKitPermissionRequest* request) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return false;
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  return webkit_user_media_permission_is_for_video_device(media) &&
+         !webkit_user_media_permission_is_for_audio_device(media) &&
+         !webkit_user_media_permission_is_for_display_device(media);
+}
+
 gboolean decide_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
   const char* uri = webkit_web_view_get_uri(view);
   bool own = uri && static_cast<AppState*>(data)->is_own_page(uri);
-  // The program's own pages may notify and use the camera (mirror); nothing else is granted.
-  if (own && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)))
+  // The program's own pages may notify and show the camera (mirror, setup); nothing else is
+  // granted, and a request that also asks for sound is refused whole.
+  if (own && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || camera_only(request)))
     webkit_permission_request_allow(request);
   else
     webkit_permission_request_deny(request);
