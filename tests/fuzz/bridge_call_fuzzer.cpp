@@ -4,24 +4,28 @@
 // in exactly one answer that is itself valid JSON, never in a crash or a hang.
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string_view>
 
 #include "platform/json/bounded_json.hpp"
+#include "shell/app.hpp"
 #include "shell/bridge.hpp"
 #include "src/commands.hpp"
 
 namespace {
 
-// The program's commands with routines that answer their checked arguments, all on
-// the calling thread, so only the decoding and the checks are exercised.
+// The program's commands with routines that answer their checked arguments, so only
+// the decoding and the checks are exercised.
 const shell::BridgeTables& tables() {
   static const shell::CommandTable commands = [] {
     auto specs = shell::parse_command_specs(vellumbar::command_list_json());
     if (!specs) std::abort();
     std::map<std::string, shell::Routine, std::less<>> routines;
     for (auto& spec : *specs) {
-      spec.runs = shell::Runs::MainThread;
       routines[spec.name] = [](const shell::Json& args, const shell::CallContext&) -> shell::Result<shell::Json> {
         return args;
       };
@@ -41,23 +45,25 @@ const shell::BridgeTables& tables() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto message = platform::json::parse(text);
-  shell::Json id = nullptr;
-  int answers = 0;
-  std::string answer;
-  auto reply = [&](shell::Result<shell::Json> result) {
-    ++answers;
-    answer = shell::answer_text(id, result);
+  shell::Json id = message ? shell::call_id(*message) : shell::Json(nullptr);
+  // Commands answer from the table's workers: wait for the one answer.
+  auto answers = std::make_shared<std::atomic<int>>(0);
+  auto answered = std::make_shared<std::promise<std::string>>();
+  auto reply = [id, answers, answered](shell::Result<shell::Json> result) {
+    if (answers->fetch_add(1) == 0) answered->set_value(shell::answer_text(id, result));
   };
+  auto answer_future = answered->get_future();
   if (!message) {
     reply(shell::fail(message.error()));
   } else {
-    id = shell::call_id(*message);
     // The routines never reach the application: the handle stands for none.
     alignas(std::max_align_t) static unsigned char no_state[1];
     shell::App app(*reinterpret_cast<shell::AppState*>(no_state));
     shell::route_call(tables(), app, "main", *message, reply);
   }
-  if (answers != 1) std::abort();
+  if (answer_future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) std::abort();
+  const std::string answer = answer_future.get();
+  if (answers->load() != 1) std::abort();
   // The answer goes back into a page: it must read as JSON there.
   if (!nlohmann::json::accept(answer)) std::abort();
   return 0;
