@@ -138,10 +138,11 @@ HostRef* host_ref(AppState& state, const std::shared_ptr<WindowHost>& host) {
 
 void free_host_ref(gpointer data, GClosure*) { delete static_cast<HostRef*>(data); }
 
-WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration) {
+WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration, bool mock_capture_devices) {
   WebKitSettings* settings = webkit_settings_new();
   g_object_set(settings, "enable-media-stream", TRUE, "javascript-can-open-windows-automatically", FALSE,
-               "enable-back-forward-navigation-gestures", FALSE, nullptr);
+               "enable-back-forward-navigation-gestures", FALSE, "enable-mock-capture-devices",
+               mock_capture_devices ? TRUE : FALSE, nullptr);
   webkit_settings_set_hardware_acceleration_policy(settings, acceleration);
   return settings;
 }
@@ -184,10 +185,10 @@ void prepare_web_context(AppState& state) {
   // Opaque windows are painted in the web process and handed over as plain bitmaps instead of being
   // composited with OpenGL, which without a GPU is Mesa's software renderer: compositing took about
   // 20 MiB of the web process for each of these small windows.
-  state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, state.config.mock_capture_devices);
   // Platform-specific (WebKitGTK 2.50): uncomposited, a see-through view draws each update over the
   // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen.
-  state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS, state.config.mock_capture_devices);
 }
 
 Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOptions& options) {
