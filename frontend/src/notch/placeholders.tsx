@@ -22,13 +22,3 @@ export function Pomodoro() {
 export function Ping() {
   return null;
 }
-
-/** Placeholder of the action buttons. */
-export function Controls() {
-  return <Placeholder name="Controls" width={120} height={56} />;
-}
-
-/** Placeholder of the camera mirror; it never asks for the camera. */
-export function Mirror() {
-  return <Placeholder name="Mirror" width={100} height={76} />;
-}
