@@ -110,6 +110,17 @@ describe('the music and actions tabs on the scripting backend', () => {
     await waitFor(async () => (await session.evaluate(MAIN_PAGE, `!!document.querySelector('[data-testid="controls"]')`)),
       { what: 'the actions tab' });
     screenshot(session, 'actions');
+    // WebKitGTK pads a bare button by itself; every icon must still have its own size.
+    const icons = await session.evaluateJson(MAIN_PAGE, `Object.fromEntries(
+      [...document.querySelectorAll('nav button, [data-testid="music-player"] button, [data-testid="controls"] button')].map((button) => {
+        const icon = button.querySelector('svg').getBoundingClientRect();
+        return [button.getAttribute('aria-label'), [icon.width, icon.height]];
+      }))`);
+    assert.deepEqual(icons, {
+      Settings: [20, 20], Timer: [20, 20], Actions: [13, 13], Mirror: [20, 20],
+      'Previous track': [18, 18], Pause: [18, 18], 'Next track': [18, 18],
+      Screenshot: [28, 28], 'Screen tools': [36, 36],
+    });
     const witness = session.helper('/usr/bin/python3', [path.join(here, 'key_witness.py')], session.desktopEnv());
     await waitFor(() => witness.output().includes('ready'), { what: 'the key witness' });
     const hovered = (await session.notchHovered()).length;
