@@ -177,8 +177,11 @@ describe('the mirror tab with WebKit\'s generated camera', () => {
     })()`), { timeout: 10000, what: 'the camera picture to play' });
     assert.deepEqual(await tracks(), ['video:live']);
     assert.equal(await session.evaluate(MAIN_PAGE, `getComputedStyle(document.querySelector('[data-testid="mirror-video"]')).scale`), '-1 1');
-    const first = await sample();
-    assert.ok(first.some((value, i) => i % 4 !== 3 && value > 0), 'a picture, not an empty frame');
+    // The first frames can still be black.
+    const first = await waitFor(async () => {
+      const frame = await sample();
+      return frame.some((value, i) => i % 4 !== 3 && value > 0) && frame;
+    }, { timeout: 5000, what: 'a picture, not an empty frame' });
     await waitFor(async () => (await sample()).some((value, i) => value !== first[i]), { timeout: 5000, what: 'the picture to change' });
     screenshot(session, 'mirror');
 
