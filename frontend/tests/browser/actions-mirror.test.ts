@@ -225,7 +225,7 @@ describe("the mirror tab", () => {
       setTimeout(() => document.querySelector<HTMLButtonElement>('nav button[aria-label="Timer"]')!.click(), 100);
     });
     await page.waitForFunction(() => document.querySelector('[data-testid="tab-content"]')!.getAttribute("data-tab") === "TIMER");
-    await page.waitForTimeout(0);
+    // An absence can only be shown by letting the time pass: twice the mirror's wait.
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
     expect((await mirrorState(page)).requests).toBe(0);
     await context.close();
