@@ -27,10 +27,19 @@ packages=(
   nodejs npm
   # running without a display, and the desktop pieces a session has
   xvfb xauth dbus-x11 dbus-daemon dbus-bin xcompmgr x11-xserver-utils at-spi2-core
+  # the camera (mirror, setup): WebKitGTK captures through GStreamer; V4L2 cameras (plugins-good),
+  # PipeWire cameras (the portal's camera on sandboxed desktops), and the elements WebKit draws
+  # video with (gl, bad); gst-inspect-1.0 checks they are there (tests/build)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pipewire gstreamer1.0-gl
+  gstreamer1.0-plugins-bad gstreamer1.0-tools
   # end-to-end tests
   xdotool x11-utils imagemagick dunst python3 python3-gi python3-dbus gir1.2-gtk-3.0
   openbox wmctrl hsetroot
+  # a second, compositing window manager for the full-screen tests
+  xfwm4
   chromium
+  # the package's checks (tests/packaging): dpkg-shlibdeps, the desktop's validators
+  dpkg-dev desktop-file-utils appstream
 )
 
 # node/npm may already come from elsewhere (a newer Node.js); only ask apt for them when missing.

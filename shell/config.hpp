@@ -52,9 +52,6 @@ struct AppConfig {
   UpdaterConfig updater;
   std::vector<Capability> capabilities;
   PageNames pages;
-  // For test programs only: cameras are WebKit's generated stand-ins, never a real device.
-  // No configuration the program ships sets it.
-  bool mock_capture_devices = false;
 };
 
 }  // namespace shell

@@ -18,7 +18,7 @@ std::vector<std::unique_ptr<shell::Plugin>> program_plugins() {
   return plugins;
 }
 
-int run(const std::function<void(shell::AppConfig&)>& adjust) {
+int run() {
   auto fatal = [](const platform::Error& reason) {
     platform::log_error("error while running vellumbar application: ", reason);
     return 1;
@@ -29,9 +29,7 @@ int run(const std::function<void(shell::AppConfig&)>& adjust) {
   shell::Builder builder;
   for (auto& plugin : program_plugins()) builder.plugin(std::move(plugin));
   builder.setup(setup).invoke_handler(std::move(*commands));
-  shell::AppConfig config = app_config();
-  if (adjust) adjust(config);
-  if (auto ran = builder.run(std::move(config)); !ran) return fatal(ran.error());
+  if (auto ran = builder.run(app_config()); !ran) return fatal(ran.error());
   return 0;
 }
 

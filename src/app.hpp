@@ -1,11 +1,9 @@
 #pragma once
 // The program's start-up: builds the shell with its plugins, commands, set-up hook and
 // static configuration, and runs it until the process ends.
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "shell/config.hpp"
 #include "shell/plugin.hpp"
 
 namespace vellumbar {
@@ -15,8 +13,7 @@ namespace vellumbar {
 std::vector<std::unique_ptr<shell::Plugin>> program_plugins();
 
 // The process's exit status: 0 when the event loop ended, 1 when start-up failed
-// (after printing why on standard error). `adjust`, for test programs only, changes the
-// static configuration before the shell is built.
-int run(const std::function<void(shell::AppConfig&)>& adjust = {});
+// (after printing why on standard error).
+int run();
 
 }  // namespace vellumbar

@@ -6,6 +6,7 @@
 #include "src/desktop_screenshots.hpp"
 #include "src/dimensions.hpp"
 #include "src/keystroke_actions.hpp"
+#include "src/launch_at_login.hpp"
 #include "src/music.hpp"
 #include "src/music_backend.hpp"
 #include "src/notch_expansion.hpp"
@@ -85,6 +86,15 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
   };
   routines["screenshot"] = screenshot_tool(screenshot, false);
   routines["display_tools"] = screenshot_tool(display_tools, true);
+  routines["get_launch_at_login"] = [](const Json&, const CallContext&) -> Result<Json> {
+    auto enabled = launch_at_login();
+    if (!enabled) return shell::fail(enabled.error());
+    return Json(*enabled);
+  };
+  routines["set_launch_at_login"] = [](const Json& args, const CallContext&) -> Result<Json> {
+    if (auto done = set_launch_at_login(args.at("enabled").get<bool>()); !done) return shell::fail(done.error());
+    return Json(nullptr);
+  };
   return routines;
 }
 

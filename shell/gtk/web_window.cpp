@@ -82,11 +82,21 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 
 GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// A request for the camera alone: never the microphone, never the screen.
+bool camera_only(WebKitPermissionRequest* request) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return false;
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  return webkit_user_media_permission_is_for_video_device(media) &&
+         !webkit_user_media_permission_is_for_audio_device(media) &&
+         !webkit_user_media_permission_is_for_display_device(media);
+}
+
 gboolean decide_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
   const char* uri = webkit_web_view_get_uri(view);
   bool own = uri && static_cast<AppState*>(data)->is_own_page(uri);
-  // The program's own pages may notify and use the camera (mirror); nothing else is granted.
-  if (own && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)))
+  // The program's own pages may notify and show the camera (mirror, setup); nothing else is
+  // granted, and a request that also asks for sound is refused whole.
+  if (own && (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || camera_only(request)))
     webkit_permission_request_allow(request);
   else
     webkit_permission_request_deny(request);
@@ -138,11 +148,10 @@ HostRef* host_ref(AppState& state, const std::shared_ptr<WindowHost>& host) {
 
 void free_host_ref(gpointer data, GClosure*) { delete static_cast<HostRef*>(data); }
 
-WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration, bool mock_capture_devices) {
+WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration) {
   WebKitSettings* settings = webkit_settings_new();
   g_object_set(settings, "enable-media-stream", TRUE, "javascript-can-open-windows-automatically", FALSE,
-               "enable-back-forward-navigation-gestures", FALSE, "enable-mock-capture-devices",
-               mock_capture_devices ? TRUE : FALSE, nullptr);
+               "enable-back-forward-navigation-gestures", FALSE, nullptr);
   webkit_settings_set_hardware_acceleration_policy(settings, acceleration);
   return settings;
 }
@@ -185,10 +194,10 @@ void prepare_web_context(AppState& state) {
   // Opaque windows are painted in the web process and handed over as plain bitmaps instead of being
   // composited with OpenGL, which without a GPU is Mesa's software renderer: compositing took about
   // 20 MiB of the web process for each of these small windows.
-  state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, state.config.mock_capture_devices);
+  state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Platform-specific (WebKitGTK 2.50): uncomposited, a see-through view draws each update over the
   // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen.
-  state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS, state.config.mock_capture_devices);
+  state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOptions& options) {

@@ -48,9 +48,9 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, EveryListedCommandHasItsRoutineAndNothingElse) {
   const auto listed = Json::parse(command_list_json());
-  ASSERT_EQ(listed.size(), 16u);
+  ASSERT_EQ(listed.size(), 18u);
   for (const auto& [name, entry] : listed.items()) EXPECT_TRUE(table_->contains(name)) << name;
-  EXPECT_EQ(command_routines().size(), 16u);
+  EXPECT_EQ(command_routines().size(), 18u);
   EXPECT_FALSE(table_->contains("open_accessibility_preferences"));
   EXPECT_FALSE(table_->contains("Play"));
   const auto misspelt = call("get_preference");

@@ -1,4 +1,4 @@
-// Each of the sixteen commands, called from the real page of the real build/vellumbar
+// Each of the eighteen commands, called from the real page of the real build/vellumbar
 // under Xvfb, with fake sysctl/osascript/open first on PATH, a temporary HOME and a
 // fake "Music" player process.
 import { test, before, after } from 'node:test';
@@ -156,6 +156,36 @@ test('hide_notch replies null and every window hears notch_hovered false', async
 test('screenshot and display_tools post their keys through XTest and answer true', async () => {
   assert.equal(await ok('screenshot'), true);
   assert.equal(await ok('display_tools'), true);
+});
+
+test('set_launch_at_login writes and removes the login entry, and get_launch_at_login reads it', async () => {
+  const entry = path.join(session.home, '.config', 'autostart', 'com.vellumbar.dev.desktop');
+  assert.equal(await ok('get_launch_at_login', {}, SETTINGS), false);
+  assert.equal(await ok('set_launch_at_login', { enabled: true }, SETTINGS), null);
+  const text = fs.readFileSync(entry, 'utf8');
+  assert.match(text, /^\[Desktop Entry\]\nType=Application\n/);
+  assert.equal(text.match(/^Exec=(.*)$/m)[1], fs.realpathSync(process.env.VELLUMBAR_BINARY));
+  assert.equal(await ok('get_launch_at_login', {}, SETTINGS), true);
+  assert.equal(await ok('set_launch_at_login', { enabled: false }, SETTINGS), null);
+  assert.equal(fs.existsSync(entry), false);
+  assert.equal(await ok('get_launch_at_login', {}, SETTINGS), false);
+  const refused = await session.call(SETTINGS, 'set_launch_at_login', { enabled: 'yes' });
+  assert.equal(refused.ok, false);
+  assert.match(refused.error, /`enabled`.*`set_launch_at_login`/);
+
+  // The same through the settings window's own switch, clicked in WebKitGTK.
+  const box = `document.querySelector('[data-testid="launch-at-login"]')`;
+  const boxReady = (checked) => waitFor(
+    async () => (await session.evaluate(SETTINGS, `!!${box} && !${box}.disabled && ${box}.checked === ${checked}`)) || undefined,
+    { what: `the switch ${checked ? 'on' : 'off'}` });
+  await session.evaluate(SETTINGS, `document.querySelector('nav button[data-page="STARTUP"]').click()`);
+  await boxReady(false);
+  await session.evaluate(SETTINGS, `${box}.click()`);
+  await boxReady(true);
+  assert.equal(fs.existsSync(entry), true);
+  await session.evaluate(SETTINGS, `${box}.click()`);
+  await boxReady(false);
+  assert.equal(fs.existsSync(entry), false);
 });
 
 test('the program ran without unexpected diagnostics', async () => {

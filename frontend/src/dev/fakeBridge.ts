@@ -42,6 +42,8 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     hide_notch: null,
     screenshot: true,
     display_tools: true,
+    get_launch_at_login: false,
+    set_launch_at_login: null,
     ...options.replies,
   };
   // Shell operations the pages use, answered like the shell does when they succeed.

@@ -5,11 +5,13 @@ import { Feedback } from "./Feedback";
 import { MusicApps } from "./MusicApps";
 import { PomodoroClock } from "./PomodoroClock";
 import { Sidebar } from "./Sidebar";
+import { Startup } from "./Startup";
 
 const pages = {
   MUSIC_APP: MusicApps,
   POMODORO: PomodoroClock,
   CAT: Cat,
+  STARTUP: Startup,
   FEEDBACK: Feedback,
 };
 

@@ -1,4 +1,4 @@
-import { Cat, MessagesSquare, Music, Timer } from "lucide-preact";
+import { Cat, MessagesSquare, Music, Power, Timer } from "lucide-preact";
 import type { ComponentChildren } from "preact";
 import { useSnapshot } from "valtio/react";
 import { SettingsTab, type SettingsPage } from "../stores/stores";
@@ -56,6 +56,16 @@ export function Sidebar() {
         }
       >
         Kitty
+      </Entry>
+      <Entry
+        page="STARTUP"
+        tile={
+          <Box class="bg-[#3b82f6] text-white">
+            <Power size={13} />
+          </Box>
+        }
+      >
+        Startup
       </Entry>
       <div class="absolute right-[8px] bottom-[12px] left-[8px]">
         <Entry

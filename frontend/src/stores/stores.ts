@@ -7,7 +7,7 @@ export type MusicApp = "MUSIC" | "SPOTIFY" | "UNSET";
 export type Tab = "TIMER" | "ACTIONS" | "MIRROR";
 export type CatType = "YELLOW" | "WHITE";
 export type CatSize = "SMALL" | "MEDIUM" | "LARGE";
-export type SettingsPage = "MUSIC_APP" | "POMODORO" | "CAT" | "FEEDBACK";
+export type SettingsPage = "MUSIC_APP" | "POMODORO" | "CAT" | "STARTUP" | "FEEDBACK";
 
 export interface MusicState {
   isPlaying: boolean;

@@ -104,6 +104,7 @@ describe("the settings window", () => {
     for (const [label, heading] of [
       ["Pomodoro", "Pomodoro Clock Settings"],
       ["Kitty", "Size"],
+      ["Startup", "Startup"],
       ["Send Feedback", "Feedback"],
       ["Music App", "Select Music App"],
     ]) {
@@ -111,6 +112,60 @@ describe("the settings window", () => {
       expect(await selectedEntry(page)).toBe(label);
       expect(await page.locator("main h2").first().innerText()).toBe(heading);
     }
+    await context.close();
+  });
+});
+
+describe('the "Startup" page', () => {
+  const launchAtLogin = (page: Page) => page.getByLabel("Launch at login");
+
+  test("shows what the core reports, and a click switches only once the core has written the entry", async () => {
+    const { page, context, errors } = await openSettings({
+      bridge: { replies: { get_launch_at_login: true }, delays: { set_launch_at_login: 300 } },
+    });
+    await sidebarEntry(page, "Startup").click();
+    await expect.poll(() => launchAtLogin(page).isChecked()).toBe(true);
+
+    await launchAtLogin(page).click();
+    // While the core works the box keeps its state and takes no second click.
+    expect(await launchAtLogin(page).isChecked()).toBe(true);
+    expect(await launchAtLogin(page).isDisabled()).toBe(true);
+    await expect.poll(() => launchAtLogin(page).isChecked()).toBe(false);
+    expect(await launchAtLogin(page).isDisabled()).toBe(false);
+
+    await launchAtLogin(page).click();
+    await expect.poll(() => launchAtLogin(page).isChecked()).toBe(true);
+    expect((await callsWithArgs(page)).filter((call) => call.cmd === "set_launch_at_login")).toEqual([
+      { cmd: "set_launch_at_login", args: { enabled: false } },
+      { cmd: "set_launch_at_login", args: { enabled: true } },
+    ]);
+    expect(await page.getByRole("alert").count()).toBe(0);
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+
+  test("a failure to write the entry is shown under the switch, which stays off", async () => {
+    const failure = "Launch at login: cannot create the folder /home/u/.config/autostart: Permission denied";
+    const { page, context } = await openSettings({ bridge: { failures: { set_launch_at_login: failure } } });
+    await sidebarEntry(page, "Startup").click();
+    await expect.poll(() => launchAtLogin(page).isEnabled()).toBe(true);
+    expect(await launchAtLogin(page).isChecked()).toBe(false);
+    await launchAtLogin(page).click();
+    await expect.poll(() => page.getByRole("alert").innerText()).toBe(failure);
+    expect(await launchAtLogin(page).isChecked()).toBe(false);
+    expect(await page.getByRole("alert").evaluate((p) => getComputedStyle(p).color)).toBe("rgb(220, 38, 38)");
+    await screenshot(page, "settings-startup-error");
+    await context.close();
+  });
+
+  test("a failure to read the entry is shown too", async () => {
+    const { page, context } = await openSettings({
+      bridge: { failures: { get_launch_at_login: "Launch at login: no home folder: the login entry has no place" } },
+    });
+    await sidebarEntry(page, "Startup").click();
+    await expect.poll(() => page.getByRole("alert").innerText()).toBe(
+      "Launch at login: no home folder: the login entry has no place",
+    );
     await context.close();
   });
 });

@@ -41,6 +41,6 @@ test.each([
 test("the project's own list generates the client's types", () => {
   const { status, output } = generate(JSON.parse(readFileSync(resolve(__dirname, "../../../src/commands.json"), "utf8")));
   expect(status).toBe(0);
-  expect(output.match(/^ {2}[a-z_]+: \{ args/gm)).toHaveLength(16);
+  expect(output.match(/^ {2}[a-z_]+: \{ args/gm)).toHaveLength(18);
   expect(output).toContain("  get_preferences: { args: Record<string, never>; reply: Preferences };");
 });

@@ -1,7 +1,7 @@
 // The expanded panel's views in the real program at scale 2 on a 3024-pixel-wide screen,
 // clicked with the pointer: the music widget on the scripting backend (a fake `osascript`
 // and a "Music" process), the actions tab's key events, and the mirror tab with WebKit's
-// generated camera (the test build of the program). Screenshots of each tab go to
+// generated camera. Screenshots of each tab go to
 // test-artifacts/e2e/ for a person to look at.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -141,10 +141,13 @@ describe('the music and actions tabs on the scripting backend', () => {
 });
 
 describe('the mirror tab with WebKit\'s generated camera', () => {
-  const session = scriptedSession({
-    program: process.env.VELLUMBAR_MOCK_CAMERA_BINARY ?? path.join(repoRoot, 'build', 'tests', 'e2e', 'vb_e2e_mock_camera_program'),
+  const session = scriptedSession();
+  before(async () => {
+    await prepare(session);
+    // WebKit's generated camera for this page only, through the inspector: the program never sets it.
+    const target = await session.target(MAIN_PAGE);
+    await session.send(await session.connect(target.socket), 'Page.overrideSetting', { setting: 'MockCaptureDevicesEnabled', value: true });
   });
-  before(() => prepare(session));
   after(() => session.stop());
 
   // Four numbers per pixel of a 32 × 24 copy of the picture now shown.
