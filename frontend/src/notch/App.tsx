@@ -7,7 +7,8 @@ import { NotchNav } from "./NotchNav";
 import { MusicPlayer } from "./MusicPlayer";
 import { Controls } from "./Controls";
 import { Mirror } from "./Mirror";
-import { Ping, Pomodoro } from "./placeholders";
+import { Ping } from "./Ping";
+import { Pomodoro } from "./Pomodoro";
 import { entrySpring, useSpringStyles } from "./springs";
 
 /** The notch window's root view: the shape, the break indicator, and the panel over them. */

@@ -18,3 +18,10 @@ export const MonitorCorners = createLucideIcon("monitor-corners", [
   ["path", { d: "M6 11v2h2", key: "bottom-left" }],
   ["path", { d: "M16 13h2v-2", key: "bottom-right" }],
 ]);
+
+/** A tomato: a round fruit with its stem and four sepals, on lucide's grid. */
+export const Tomato = createLucideIcon("tomato", [
+  ["path", { d: "M8 7.9C5 8.9 3 11.2 3 14c0 3.9 4 7 9 7s9-3.1 9-7c0-2.8-2-5.1-5-6.1", key: "fruit" }],
+  ["path", { d: "M12 8V3.5", key: "stem" }],
+  ["path", { d: "M12 8 8.5 5.5M12 8l3.5-2.5M12 8l-3.5 2M12 8l3.5 2", key: "sepals" }],
+]);
