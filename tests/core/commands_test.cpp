@@ -75,6 +75,20 @@ TEST_F(CommandsTest, SetMusicAppChecksItsArgumentBeforeRunning) {
   EXPECT_TRUE(fs::exists(file()));
 }
 
+// The choice is kept in memory either way, but the page learns that it was not saved;
+// the permission's answer stays the system's, with the failure on standard error.
+TEST_F(CommandsTest, AFailedSaveIsAnsweredAsAnError) {
+  fs::create_directories(file() / "in-the-way");
+  ::testing::internal::CaptureStderr();
+  const auto chosen = call("set_music_app", Json{{"app", "spotify"}});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(chosen.has_value());
+  EXPECT_TRUE(chosen.error().text.starts_with("Failed to save the preferences to " + file().string() + ": "))
+      << chosen.error();
+  EXPECT_EQ(said, chosen.error().text + "\n");
+  EXPECT_EQ(call("get_preferences")->dump(), R"({"music_app":"SPOTIFY","accessibility_permission":false})");
+}
+
 TEST_F(CommandsTest, RepliesOfTheServiceCommands) {
   FakeTools tools;
   tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");

@@ -5,7 +5,9 @@ import { notchSize } from "./geometry";
 import { Notch } from "./Notch";
 import { NotchNav } from "./NotchNav";
 import { MusicPlayer } from "./MusicPlayer";
-import { Controls, Mirror, Ping, Pomodoro } from "./placeholders";
+import { Controls, Mirror } from "./placeholders";
+import { Ping } from "./Ping";
+import { Pomodoro } from "./Pomodoro";
 import { entrySpring, useSpringStyles } from "./springs";
 
 /** The notch window's root view: the shape, the break indicator, and the panel over them. */

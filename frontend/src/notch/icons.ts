@@ -7,3 +7,10 @@ export const Toggles = createLucideIcon("toggles", [
   ["rect", { x: "2", y: "13", width: "20", height: "9", rx: "4.5", key: "lower" }],
   ["circle", { cx: "6.5", cy: "17.5", r: "2", key: "lower-knob" }],
 ]);
+
+/** A tomato: a round fruit with its stem and four sepals, on lucide's grid. */
+export const Tomato = createLucideIcon("tomato", [
+  ["path", { d: "M8 7.9C5 8.9 3 11.2 3 14c0 3.9 4 7 9 7s9-3.1 9-7c0-2.8-2-5.1-5-6.1", key: "fruit" }],
+  ["path", { d: "M12 8V3.5", key: "stem" }],
+  ["path", { d: "M12 8 8.5 5.5M12 8l3.5-2.5M12 8l-3.5 2M12 8l3.5 2", key: "sepals" }],
+]);

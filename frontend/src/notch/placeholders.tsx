@@ -13,16 +13,6 @@ function Placeholder({ name, width, height }: { name: string; width: number; hei
   );
 }
 
-/** Placeholder of the pomodoro timer. */
-export function Pomodoro() {
-  return <Placeholder name="Pomodoro" width={160} height={56} />;
-}
-
-/** Placeholder of the break indicator: draws nothing until the timer that drives it exists. */
-export function Ping() {
-  return null;
-}
-
 /** Placeholder of the action buttons. */
 export function Controls() {
   return <Placeholder name="Controls" width={120} height={56} />;

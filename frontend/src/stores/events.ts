@@ -1,5 +1,6 @@
 import { invoke, listen, type EventRecord } from "../bridge/client";
 import type { Music } from "../bridge/records";
+import { onLengthsChanged } from "../notch/pomodoroClock";
 import {
   cat,
   deviceInfo,
@@ -115,7 +116,7 @@ export function onStorageChange(event: StorageEvent): void {
       if (!value) break;
       copyFields(pomodoro, value, ["workTime", "breakTime"]);
       // A running timer keeps its remaining time; a stopped one starts over at the new length.
-      if (!pomodoroTimer.isStarted) pomodoroTimer.remainingTime = pomodoro.workTime;
+      onLengthsChanged(pomodoroTimer, pomodoro);
       break;
     }
     case storageKeys.cat: {

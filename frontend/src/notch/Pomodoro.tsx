@@ -1,0 +1,143 @@
+import { Coffee, Pause, Play, RotateCcw } from "lucide-preact";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { subscribe } from "valtio/vanilla";
+import { useSnapshot } from "valtio/react";
+import { pomodoro, pomodoroTimer } from "../stores/stores";
+import { Countdown, readingOf, type Reading } from "./countdown";
+import { Tomato } from "./icons";
+import { notify } from "./notify";
+import * as clock from "./pomodoroClock";
+
+interface TimerControls {
+  reading: Reading;
+  play(): void;
+  pause(): void;
+  reset(): void;
+}
+
+function post(note: clock.Note | undefined): void {
+  if (note) notify(note.title, note.body);
+}
+
+/**
+ * A countdown towards the end of the stored period, alive as long as the view. It starts by itself
+ * when the timer was left running, so a period goes on in wall-clock time while the tab is hidden.
+ */
+function usePomodoroCountdown(): TimerControls {
+  const [reading, setReading] = useState(() => readingOf(clock.targetOf(pomodoroTimer, Date.now()), Date.now()));
+  const controls = useRef<Omit<TimerControls, "reading">>();
+
+  useLayoutEffect(() => {
+    let seen = "";
+    // The countdown follows the store only when the period's start or length changed, so that time
+    // spent standing is carried over and not lost to a redraw.
+    const follow = () => {
+      const key = `${pomodoroTimer.date}/${pomodoroTimer.remainingTime}`;
+      if (key === seen) return;
+      seen = key;
+      countdown.setTarget(clock.targetOf(pomodoroTimer, Date.now()));
+    };
+    const countdown = new Countdown(clock.targetOf(pomodoroTimer, Date.now()), {
+      onReading: setReading,
+      onStart(first) {
+        post(clock.onStart(pomodoroTimer, first, pomodoro, Date.now()));
+        follow();
+        // Play found the period's last second: the next period stands at its full length.
+        if (!pomodoroTimer.isStarted) countdown.halt();
+      },
+      onTick(current) {
+        post(clock.onTick(pomodoroTimer, current, pomodoro, Date.now()));
+        follow();
+      },
+      onPause(last) {
+        clock.onPause(pomodoroTimer, last);
+        follow();
+      },
+      onFinish() {
+        post(clock.onFinish(pomodoroTimer, pomodoro, Date.now()));
+        follow();
+      },
+    });
+    seen = `${pomodoroTimer.date}/${pomodoroTimer.remainingTime}`;
+    // Changes made elsewhere: new lengths from the settings window while the timer stands.
+    const unsubscribe = subscribe(pomodoroTimer, follow);
+    controls.current = {
+      play: () => countdown.start(),
+      pause: () => countdown.pause(),
+      reset: () => {
+        clock.reset(pomodoroTimer, pomodoro);
+        follow();
+      },
+    };
+    if (pomodoroTimer.isStarted) countdown.start();
+    return () => {
+      unsubscribe();
+      countdown.dispose();
+    };
+  }, []);
+
+  return {
+    reading,
+    play: () => controls.current?.play(),
+    pause: () => controls.current?.pause(),
+    reset: () => controls.current?.reset(),
+  };
+}
+
+const roundButton = "flex size-[28px] shrink-0 items-center justify-center rounded-full";
+
+/** The timer of the panel's "TIMER" tab: the time left, play/pause and reset. */
+export function Pomodoro() {
+  const { isStarted, isBreakTime } = useSnapshot(pomodoroTimer);
+  const { reading, play, pause, reset } = usePomodoroCountdown();
+  const hours = clock.hoursLabel(reading);
+
+  return (
+    <div
+      data-testid="pomodoro"
+      data-break={isBreakTime}
+      class="flex h-[56px] flex-col justify-between border-l border-white/30 pl-[16px]"
+    >
+      <div data-testid="pomodoro-header" class="flex items-center text-[14px] text-white/80">
+        {isBreakTime ? (
+          <Coffee size={18} class="mr-[4px]" aria-label="Coffee cup" />
+        ) : (
+          <Tomato size={18} class="mr-[4px]" aria-label="Tomato" />
+        )}
+        <span>{isBreakTime ? "It's Break Time!" : "Pomodoro Timer"}</span>
+      </div>
+      <div class="flex w-full items-center justify-between">
+        <div class="relative w-[74px] shrink-0 text-[24px] leading-none font-black text-white">
+          {hours && (
+            <span data-testid="pomodoro-hours" class="absolute -top-[15px] left-0 text-[8px] font-medium whitespace-nowrap">
+              {hours}
+            </span>
+          )}
+          <span data-testid="pomodoro-time">{clock.formatTime(reading)}</span>
+        </div>
+        <div class="mt-[4px] ml-[8px] flex self-start">
+          {isStarted ? (
+            <button type="button" aria-label="Pause" onClick={pause} class={`${roundButton} text-white/80 active:text-white`}>
+              <Pause size={18} />
+            </button>
+          ) : (
+            <button type="button" aria-label="Play" onClick={play} class={`${roundButton} text-white/80 active:text-white`}>
+              <Play size={16} class="ml-[2px]" />
+            </button>
+          )}
+          <button
+            type="button"
+            aria-label="Reset"
+            aria-disabled={isStarted}
+            onClick={() => {
+              if (!isStarted) reset();
+            }}
+            class={`${roundButton} ${isStarted ? "text-white/40" : "text-white/80 active:text-white"}`}
+          >
+            <RotateCcw size={16} />
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
