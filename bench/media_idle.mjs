@@ -3,7 +3,7 @@
 // and nothing else happens.
 //
 //   node --experimental-websocket bench/media_idle.mjs
-//   IDLE_SECONDS=30 (default) changes the measuring window.
+//   MEDIA_IDLE_SECONDS=30 (10 with BENCH_QUICK=1) changes the measuring window.
 //
 // Printed per backend, per minute: the core's thread wake-ups (context switches of all
 // its threads, from /proc/<pid>/task/*/status), the helper processes it started, and its
@@ -12,8 +12,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { Session, sleep, waitFor } from '../tests/e2e/harness.mjs';
+import { record, seconds } from './figures.mjs';
 
-const idleSeconds = Number(process.env.IDLE_SECONDS ?? 30);
+const idleSeconds = seconds('MEDIA_IDLE_SECONDS', 30, 10);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 const fakePlayer = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../tests/e2e/fake_mpris_player.py');
 
@@ -79,4 +80,6 @@ console.log(`media backends, idle with a paused track, ${idleSeconds} s measured
 console.log('  backend   wake-ups   helper processes   CPU ms (with reaped helpers)');
 for (const row of rows) {
   console.log(`  ${row.backend.padEnd(8)} ${row.wakeUps.toFixed(0).padStart(9)} ${row.helpers.toFixed(0).padStart(18)} ${row.cpuMs.toFixed(0).padStart(16)}`);
+  record({ figure: `Paused track, core CPU (${row.backend})`, unit: 'ms/min', ours: row.cpuMs, digits: 0,
+    note: `one window of ${idleSeconds} s; ${row.wakeUps.toFixed(0)} wake-ups/min, ${row.helpers.toFixed(0)} helpers/min` });
 }

@@ -4,8 +4,8 @@
 // at most half of Chromium's figure.
 //
 //   node --experimental-websocket bench/memory.mjs
-//   SETTLE_SECONDS=20 (default): the wait after the last window opened; five samples a
-//   second apart follow, and the median is printed.
+//   SETTLE_SECONDS=20 (5 with BENCH_QUICK=1): the wait after the last window opened; five
+//   samples a second apart follow, and the median is printed with their range.
 //
 // Memory is the PSS (/proc/<pid>/smaps_rollup) summed over the whole process tree: the
 // program with its WebKit web and network processes; Chromium's browser with its zygotes,
@@ -22,9 +22,10 @@ import path from 'node:path';
 import { repoRoot, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree, pss } from './process_tree.mjs';
+import { record, seconds, summary } from './figures.mjs';
 
 let httpPort;  // picked free when the server of dist/ starts
-const settleSeconds = Number(process.env.SETTLE_SECONDS ?? 20);
+const settleSeconds = seconds('SETTLE_SECONDS', 20, 5);
 const samples = 5;
 const screen = '1920x1080x24';
 const dist = path.join(repoRoot, 'dist');
@@ -41,6 +42,7 @@ const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no
 
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mibSummary = (memory) => ({ median: memory.total / 1024, min: memory.min / 1024, max: memory.max / 1024, runs: samples });
 
 function commandLine(pid) {
   try {
@@ -73,7 +75,7 @@ function members(root, marker) {
 }
 
 // Waits, then samples the PSS of the tree (see members()): {total, anon, file, processes,
-// byRole} of the median sample, in KiB.
+// byRole, min, max} of the median sample, with the smallest and largest sample's total, in KiB.
 async function settledMemory(root, marker) {
   await sleep(settleSeconds * 1000);
   const taken = [];
@@ -93,12 +95,13 @@ async function settledMemory(root, marker) {
     taken.push({ ...sum, processes: tree.size, byRole });
     if (i < samples - 1) await sleep(1000);
   }
-  const middle = median(taken.map((t) => t.total));
-  return taken.find((t) => t.total === middle);
+  const totals = taken.map((t) => t.total);
+  const middle = median(totals);
+  return { ...taken.find((t) => t.total === middle), min: Math.min(...totals), max: Math.max(...totals) };
 }
 
 function report(title, memory) {
-  console.log(`${title}: ${mib(memory.total)} in ${memory.processes} processes ` +
+  console.log(`${title}: ${mib(memory.total)} (samples ${mib(memory.min)}–${mib(memory.max)}) in ${memory.processes} processes ` +
     `(anonymous ${mib(memory.anon)}, file-backed ${mib(memory.file)})`);
   for (const [key, { count, kib }] of [...memory.byRole].sort((a, b) => b[1].kib - a[1].kib)) {
     console.log(`  ${`${key}${count > 1 ? ` ×${count}` : ''}`.padEnd(52)} ${mib(kib).padStart(10)}`);
@@ -177,3 +180,5 @@ console.log(`memory with three windows open (${windows.map((w) => `"${w.route}"`
 report('vellumbar (core, WebKit web and network processes)', program);
 report('chromium (one browser, three --app windows)', chromium);
 console.log(`vellumbar ÷ chromium: ${(program.total / chromium.total).toFixed(2)} (budget: at most 0.50)`);
+record({ figure: 'PSS, all processes, three windows', unit: 'MiB', ours: mibSummary(program), chromium: mibSummary(chromium),
+  budget: { ratioMax: 0.5, text: '≤ 0.50 × Chromium' }, note: `${samples} samples after ${settleSeconds} s` });

@@ -2,20 +2,19 @@
 // and how soon a page hears "notch_hovered" after the pointer enters the notch zone.
 //
 //   node --experimental-websocket bench/notch_idle_and_hover.mjs
-//   IDLE_SECONDS=60 HOVER_TRIALS=20 (defaults) change the measuring window and trials.
+//   IDLE_SECONDS=60 (20 with BENCH_QUICK=1) and HOVER_TRIALS=20 change the measuring
+//   window and the trials (at least five).
 //
 // Runs build/vellumbar (or VELLUMBAR_BINARY) under Xvfb at scale 2 on a 3024-pixel-wide
-// screen with openbox and the permission recorded, on display :33 / inspector port 9433
-// (or E2E_DISPLAY and E2E_PORT).
+// screen with openbox and the permission recorded, on a free display and inspector port.
 import { execFileSync } from 'node:child_process';
 import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTree } from './process_tree.mjs';
+import { count, percentile, record, seconds, summary } from './figures.mjs';
 
-const idleSeconds = Number(process.env.IDLE_SECONDS ?? 60);
-const hoverTrials = Number(process.env.HOVER_TRIALS ?? 20);
+const idleSeconds = seconds('IDLE_SECONDS', 60, 20);
+const hoverTrials = count('HOVER_TRIALS', 20, 5);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
-
-const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 
 const session = new NotchSession({ screen: '3024x1964x24', gdkScale: 2, permission: true });
 try {
@@ -33,15 +32,24 @@ try {
   const perMinute = (ticks) => ((ticks / ticksPerSecond) * 1000 * 60) / idleSeconds;
   const byName = new Map();
   let total = 0;
+  let core = 0;
+  let web = 0;
   for (const [pid, info] of after) {
     const ticks = info.cpuTicks - (before.get(pid)?.cpuTicks ?? 0);
     total += ticks;
+    if (pid === session.program.pid) core += ticks;
+    // The kernel keeps 15 characters of a name: "WebKitWebProces".
+    else if (info.name.startsWith('WebKitWebProc')) web += ticks;
     byName.set(info.name, (byName.get(info.name) ?? 0) + ticks);
   }
   console.log(`idle, collapsed, ${idleSeconds} s measured: ${perMinute(total).toFixed(0)} ms CPU per minute for ${after.size} processes`);
   for (const [name, ticks] of [...byName].sort((a, b) => b[1] - a[1])) {
     console.log(`  ${name.padEnd(24)} ${perMinute(ticks).toFixed(0).padStart(6)} ms per minute`);
   }
+  const window = `one window of ${idleSeconds} s; clock tick ${(1000 / ticksPerSecond).toFixed(0)} ms`;
+  record({ figure: 'Idle CPU, all processes', unit: 'ms/min', ours: perMinute(total), digits: 0, budget: { max: 120, text: '≤ 120 ms/min' }, note: window });
+  record({ figure: 'Idle CPU, core', unit: 'ms/min', ours: perMinute(core), digits: 0, budget: { max: 60, text: '≤ 60 ms/min' } });
+  record({ figure: 'Idle CPU, web process', unit: 'ms/min', ours: perMinute(web), digits: 0, budget: { max: 30, text: '≤ 30 ms/min' } });
 
   // Hover: from the pointer move to the page's event.
   const delays = [];
@@ -57,10 +65,13 @@ try {
     session.movePointer(1512, 600);
     await session.notchHoveredCount(seen + 2);
   }
-  delays.sort((a, b) => a - b);
-  console.log(`hover to "notch_hovered" in the page, ${hoverTrials} trials: median ${percentile(delays, 50).toFixed(0)} ms, ` +
-    `90th percentile ${percentile(delays, 90).toFixed(0)} ms, max ${delays.at(-1).toFixed(0)} ms ` +
+  const spread = summary(delays);
+  console.log(`hover to "notch_hovered" in the page, ${hoverTrials} trials: median ${spread.median.toFixed(0)} ms ` +
+    `(${spread.min.toFixed(0)}–${spread.max.toFixed(0)}, interquartile ${percentile(delays, 25).toFixed(0)}–${percentile(delays, 75).toFixed(0)}), ` +
+    `90th percentile ${percentile(delays, 90).toFixed(0)} ms, 95th ${percentile(delays, 95).toFixed(0)} ms ` +
     '(from just before xdotool moves the pointer)');
+  record({ figure: 'Hover → "notch_hovered", median', unit: 'ms', ours: spread, digits: 0, budget: { max: 55, text: '≤ 55 ms' }, note: `${hoverTrials} trials` });
+  record({ figure: 'Hover → "notch_hovered", p95', unit: 'ms', ours: percentile(delays, 95), digits: 0, budget: { max: 105, text: '≤ 105 ms' }, note: `${hoverTrials} trials` });
 } finally {
   await session.stop();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Child processes and the system's process list.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ struct RunOptions {
   // the foreground); it is reaped when it ends. Either way the call fails with
   // ErrorKind::Timeout.
   bool stop_at_timeout = true;
+  // What is kept of each output, far above any answer the program expects. A child
+  // that writes more is stopped (with everything it started) and the call fails: the
+  // caller never holds more than this in memory.
+  std::size_t max_stdout_bytes = 1024 * 1024;
+  std::size_t max_stderr_bytes = 64 * 1024;
 };
 
 // Starts `program` directly (never through a shell), found through the search path,
@@ -47,6 +53,14 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
 
 // The error text of run_program for a child that outlived `timeout`.
 std::string process_timeout_error(std::string_view program, std::chrono::milliseconds timeout);
+// The error text for a child that wrote more than `cap` bytes to `stream` ("standard
+// output", "standard error").
+std::string process_output_cap_error(std::string_view program, std::string_view stream, std::size_t cap);
+
+// Stops every child that a run_program call is still waiting for, with what each
+// started. Runs by itself when the program exits (std::exit or the end of main); a
+// child also ends when the program is killed, as it is started to die with it.
+void end_running_children();
 
 // A snapshot of the names of the running processes, refreshed on demand.
 class ProcessList {

@@ -40,6 +40,8 @@ packages=(
   chromium
   # the package's checks (tests/packaging): dpkg-shlibdeps, the desktop's validators
   dpkg-dev desktop-file-utils appstream
+  # the fuzzers (libFuzzer) and a compiler whose library support has std::expected
+  clang-16 libclang-rt-16-dev
 )
 
 # node/npm may already come from elsewhere (a newer Node.js); only ask apt for them when missing.

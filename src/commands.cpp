@@ -50,8 +50,9 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
     return preferences_json(get_preferences());
   };
   routines["set_music_app"] = [](const Json& args, const CallContext&) -> Result<Json> {
-    set_music_app(args.at("app").get_ref<const std::string&>());
-    music_backend().preferences_changed();
+    auto saved = set_music_app(args.at("app").get_ref<const std::string&>());
+    music_backend().preferences_changed();  // the record changed even when the file did not
+    if (!saved) return shell::fail(saved.error());
     return Json(nullptr);
   };
   routines["get_music_data"] = [](const Json& args, const CallContext&) -> Result<Json> {

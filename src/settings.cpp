@@ -16,7 +16,7 @@ SharedPreferences::Guard SharedPreferences::lock() {
 
 Preferences get_preferences() { return PREFERENCES.copy(); }
 
-void set_music_app(std::string_view app) {
+platform::Result<void> set_music_app(std::string_view app) {
   std::string lower(app);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -27,16 +27,16 @@ void set_music_app(std::string_view app) {
   } else if (lower == "music") {
     preferences->music_app = MusicApp::MUSIC;
   } else {
-    return;
+    return {};
   }
-  preferences->save_settings();
+  return preferences->save_settings();
 }
 
 bool ask_accessibility_permission(const TrustCheck& is_trusted) {
   auto preferences = PREFERENCES.lock();
   if (!is_trusted(/*prompt=*/true)) return false;
   preferences->accessibility_permission = true;
-  preferences->save_settings();
+  (void)preferences->save_settings();  // already on standard error; the permission itself is granted
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The user's persisted choices (preferences.json) and the privacy permissions the
 // program depends on.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -26,9 +27,10 @@ struct Preferences {
   bool accessibility_permission = false;
 
   // Writes the record whole to preferences.json, replacing the file in one step.
-  // Without a home directory nothing is written; a failure is reported on standard
-  // error with the path and the reason. Called with PREFERENCES locked.
-  void save_settings() const;
+  // Without a home directory nothing is written. A failure is reported on standard
+  // error with the path and the reason, and returned with the same text. Called with
+  // PREFERENCES locked.
+  platform::Result<void> save_settings() const;
 
   bool operator==(const Preferences&) const = default;
 };
@@ -48,18 +50,41 @@ inline constexpr std::string_view preferences_file_name = "preferences.json";
 std::string preferences_text(const Preferences& preferences);
 
 // The file as read: one JSON object with both keys (each once, of the right type);
-// other keys are ignored; only white space may follow. Nothing when the text breaks
-// any of these rules.
-std::optional<Preferences> parse_preferences(std::string_view text);
+// other keys are ignored; only white space may follow. The error says which rule the
+// text breaks, in a few words.
+platform::Result<Preferences> parse_preferences(std::string_view text);
 
-// The record stored in `folder`, or the defaults when the file is missing, unreadable,
-// not UTF-8 or malformed. Reading never creates or changes anything.
+// Far above the 70 bytes the program writes; a larger file is not read at all.
+inline constexpr std::uintmax_t max_preferences_file_size = 1u << 20;
+
+// What is at the path: nothing, a record, or something that cannot be used (with the
+// reason: not a regular file, too large, not UTF-8, not a record, no permission).
+// Opens without blocking and reads at most the cap, so a FIFO or a link to a device
+// cannot hold up or flood the start.
+struct FileReading {
+  enum class State { Missing, Record, Unreadable };
+  State state = State::Missing;
+  Preferences record;  // the defaults unless state is Record
+  std::string reason;
+};
+FileReading read_preferences_file(const std::filesystem::path& path);
+
+// The record stored in `folder`, or the defaults when the file is missing or cannot
+// be used; an unusable file is named on standard error with the reason, in one line.
+// Reading never creates or changes anything.
 Preferences load_preferences_from(const std::filesystem::path& folder);
-// The same for the program's data folder (defaults without a home directory).
+// The same for the program's data folder (defaults without a home directory), first
+// removing the temporary files of saves that a killed process left behind.
 Preferences load_preferences();
 
+// Removes ".preferences.json.<pid>.tmp" files in `folder` that no save is writing.
+void remove_stale_temporary_files(const std::filesystem::path& folder);
+
 // Writes `preferences` into `folder` (created if missing, its parent is not) through a
-// temporary file renamed over preferences.json, so the file is always whole.
+// temporary file renamed over preferences.json, so the file is always whole. When
+// preferences.json is a symbolic link, the file it leads to is replaced and the link
+// stays. A file there that cannot be read as a record is first kept beside it as
+// "preferences.json.invalid" (".invalid.1", … when that exists).
 platform::Result<void> write_preferences_file(const std::filesystem::path& folder, const Preferences& preferences);
 
 // --- The process-wide record ----------------------------------------------------
@@ -102,12 +127,14 @@ extern constinit SharedPreferences PREFERENCES;
 Preferences get_preferences();
 
 // Records the player chosen on the page: "spotify" or "music" in any letter case.
-// Any other text changes and writes nothing.
-void set_music_app(std::string_view app);
+// Any other text changes and writes nothing. The record keeps the choice even when
+// the save fails; the save's error is returned so the page learns of it.
+platform::Result<void> set_music_app(std::string_view app);
 
 // Asks the system whether the process is trusted for accessibility, letting it prompt
 // the user; when trusted, records the permission and saves. The lock is held
-// throughout, so a concurrent set_music_app waits.
+// throughout, so a concurrent set_music_app waits. The answer is the system's: a
+// failed save is reported on standard error only.
 using TrustCheck = std::function<bool(bool prompt)>;
 bool ask_accessibility_permission(const TrustCheck& is_trusted);
 bool ask_accessibility_permission();

@@ -1,58 +1,145 @@
-// Child processes through GLib's GSubprocess, and the process list from /proc.
+// Child processes started with fork and exec and read through poll, and the process
+// list from /proc.
 #include "platform/processes.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <gio/gio.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
 
-#include "platform/glib/owned.hpp"
+extern char** environ;
 
 namespace platform {
 namespace {
 
-template <class T>
-using GObjectPtr = glib::Object<T>;
-using GBytesPtr = glib::Bytes;
-using GErrorPtr = glib::ErrorPtr;
+using Clock = std::chrono::steady_clock;
 
-// Each call iterates its own context, so callers on any thread never touch the
-// default main context that GTK runs on.
-class PrivateContext {
+class Fd {
  public:
-  PrivateContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
-  ~PrivateContext() {
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
   }
-  PrivateContext(const PrivateContext&) = delete;
-  PrivateContext& operator=(const PrivateContext&) = delete;
-  GMainContext* get() const { return context_; }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
 
  private:
-  GMainContext* context_;
+  int fd_ = -1;
 };
 
-struct Communication {
-  bool finished = false;
-  bool timed_out = false;
-  GBytesPtr stdout_bytes;
-  GBytesPtr stderr_bytes;
-  GErrorPtr error;
+struct Pipe {
+  Fd read;
+  Fd write;
 };
 
-// The child leads its own process group, so a timeout can stop whatever it started too.
-void become_group_leader(gpointer) { setpgid(0, 0); }
+Result<Pipe> make_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+  return Pipe{Fd(ends[0]), Fd(ends[1])};
+}
 
-std::string bytes_to_string(GBytes* bytes) {
-  if (bytes == nullptr) return {};
-  gsize size = 0;
-  auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  return std::string(data, size);
+// The process groups of the children being waited for, so they can be ended when the
+// program exits while one hangs. Never destroyed: the exit handler runs after static
+// destructors may have run.
+struct RunningChildren {
+  std::mutex mutex;
+  std::set<pid_t> groups;
+};
+RunningChildren& running_children() {
+  static RunningChildren* children = [] {
+    auto* created = new RunningChildren;
+    std::atexit([] { end_running_children(); });
+    return created;
+  }();
+  return *children;
+}
+
+class RegisteredGroup {
+ public:
+  explicit RegisteredGroup(pid_t group) : group_(group) {
+    std::lock_guard lock(running_children().mutex);
+    running_children().groups.insert(group_);
+  }
+  ~RegisteredGroup() {
+    std::lock_guard lock(running_children().mutex);
+    running_children().groups.erase(group_);
+  }
+  RegisteredGroup(const RegisteredGroup&) = delete;
+  RegisteredGroup& operator=(const RegisteredGroup&) = delete;
+
+ private:
+  pid_t group_;
+};
+
+// The program's path through the search path, resolved before the fork: the child
+// may only call what is safe between fork and exec.
+std::optional<std::string> find_program(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+void stop_group(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+}
+
+// Waits for the child's end; -1 when `deadline` passed first.
+int wait_for_exit(pid_t pid, int pidfd, Clock::time_point deadline) {
+  while (true) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return 0;  // reaped elsewhere: nothing left to wait for
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return -1;
+    if (pidfd >= 0) {
+      pollfd entry{pidfd, POLLIN, 0};
+      ::poll(&entry, 1, static_cast<int>(left));
+    } else {
+      ::poll(nullptr, 0, static_cast<int>(std::min<long long>(left, 10)));
+    }
+  }
+}
+
+std::string bound_text(std::size_t bytes) {
+  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
@@ -63,6 +150,17 @@ std::string process_timeout_error(std::string_view program, std::chrono::millise
   return std::string(program) + " did not finish within " + bound + " and was stopped";
 }
 
+std::string process_output_cap_error(std::string_view program, std::string_view stream, std::size_t cap) {
+  return std::string(program) + " wrote more than " + bound_text(cap) + " to its " + std::string(stream) +
+         " and was stopped";
+}
+
+void end_running_children() {
+  RunningChildren& children = running_children();
+  std::lock_guard lock(children.mutex);
+  for (pid_t group : children.groups) stop_group(group);
+}
+
 Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
                                   std::chrono::milliseconds timeout) {
   return run_program(program, args, RunOptions{.timeout = timeout});
@@ -70,86 +168,157 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
 
 Result<ProcessOutput> run_program(const std::string& program, const std::vector<std::string>& args,
                                   const RunOptions& options) {
-  const std::chrono::milliseconds timeout = options.timeout;
-  PrivateContext context;
+  const auto deadline = Clock::now() + options.timeout;
+  const auto path = find_program(program);
+  if (!path) return fail("Failed to execute child process \u201c" + program + "\u201d (No such file or directory)");
 
-  std::vector<const gchar*> argv;
+  std::vector<char*> argv;
   argv.reserve(args.size() + 2);
-  argv.push_back(program.c_str());
-  for (const auto& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  // Standard input stays /dev/null (GSubprocess's default): the child reads nothing.
-  const auto output_flags = options.capture_output ? G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE
-                                                   : G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE;
-  GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(static_cast<GSubprocessFlags>(output_flags)));
-  g_subprocess_launcher_set_child_setup(launcher.get(), become_group_leader, nullptr, nullptr);
+  Fd null_device(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (null_device.get() < 0) return fail(std::string("cannot open /dev/null: ") + std::strerror(errno));
+  auto out = make_pipe();
+  auto err = make_pipe();
+  auto exec_report = make_pipe();  // carries errno when exec fails; closes by itself when it succeeds
+  if (!out) return fail(out.error());
+  if (!err) return fail(err.error());
+  if (!exec_report) return fail(exec_report.error());
+  const pid_t parent = ::getpid();
+  const char* path_text = path->c_str();
+  // A child that may be left running (a handler in the foreground) must outlive the
+  // thread that started it, which is what PR_SET_PDEATHSIG watches.
+  const bool dies_with_us = options.stop_at_timeout;
 
-  GError* spawn_error = nullptr;
-  GObjectPtr<GSubprocess> child(g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &spawn_error));
-  if (!child) {
-    GErrorPtr owned(spawn_error);
-    return fail(owned ? owned->message : "Failed to start " + program);
+  const pid_t pid = ::fork();
+  if (pid < 0) return fail(std::string("cannot start ") + program + ": " + std::strerror(errno));
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    ::setpgid(0, 0);  // its own group, so a timeout stops whatever it started too
+    if (dies_with_us) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with us even when we are killed
+      if (::getppid() != parent) ::_exit(127);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::dup2(null_device.get(), 0);
+    ::dup2(options.capture_output ? out->write.get() : null_device.get(), 1);
+    ::dup2(options.capture_output ? err->write.get() : null_device.get(), 2);
+    const int report = exec_report->write.get();
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // nothing else of ours reaches the child
+    ::execve(path_text, argv.data(), environ);
+    const int error = errno;
+    [[maybe_unused]] auto ignored = ::write(report, &error, sizeof error);
+    ::_exit(127);
   }
-  const std::string child_pid = g_subprocess_get_identifier(child.get()) ? g_subprocess_get_identifier(child.get()) : "";
+  ::setpgid(pid, pid);  // also from this side, so the group exists before we may signal it
+  RegisteredGroup registered(pid);
+  out->write.reset();
+  err->write.reset();
+  exec_report->write.reset();
+  null_device.reset();
 
-  Communication state;
-  GObjectPtr<GCancellable> cancellable(g_cancellable_new());
-  g_subprocess_communicate_async(
-      child.get(), nullptr, cancellable.get(),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* state = static_cast<Communication*>(data);
-        GBytes* out = nullptr;
-        GBytes* err = nullptr;
-        GError* error = nullptr;
-        g_subprocess_communicate_finish(G_SUBPROCESS(source), result, &out, &err, &error);
-        state->stdout_bytes.reset(out);
-        state->stderr_bytes.reset(err);
-        state->error.reset(error);
-        state->finished = true;
-      },
-      &state);
-
-  GSource* timer = g_timeout_source_new(static_cast<guint>(timeout.count()));
-  g_source_set_callback(
-      timer,
-      [](gpointer data) -> gboolean {
-        static_cast<Communication*>(data)->timed_out = true;
-        return G_SOURCE_REMOVE;
-      },
-      &state, nullptr);
-  g_source_attach(timer, context.get());
-
-  while (!state.finished && !state.timed_out) g_main_context_iteration(context.get(), TRUE);
-  g_source_destroy(timer);
-  g_source_unref(timer);
-
-  if (!state.finished && !options.stop_at_timeout) {
-    // Left running: GLib reaps it when it ends, whether or not we still hold it.
-    g_cancellable_cancel(cancellable.get());
-    while (!state.finished) g_main_context_iteration(context.get(), TRUE);
-    std::string text = process_timeout_error(program, timeout);
-    text.replace(text.rfind("and was stopped"), std::string_view("and was stopped").size(), "and was left running");
-    return timed_out(std::move(text));
+  int exec_error = 0;
+  while (true) {
+    const ssize_t got = ::read(exec_report->read.get(), &exec_error, sizeof exec_error);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != static_cast<ssize_t>(sizeof exec_error)) exec_error = 0;
+    break;
   }
-  if (!state.finished) {
-    // Kill the whole group: a grandchild holding the pipes open must not keep us waiting.
-    int pid = 0;
-    std::from_chars(child_pid.data(), child_pid.data() + child_pid.size(), pid);
-    if (pid > 0) kill(-pid, SIGKILL);
-    g_subprocess_force_exit(child.get());
-    g_cancellable_cancel(cancellable.get());
-    while (!state.finished) g_main_context_iteration(context.get(), TRUE);
-    g_subprocess_wait(child.get(), nullptr, nullptr);
-    return timed_out(process_timeout_error(program, timeout));
+  if (exec_error != 0) {
+    ::waitpid(pid, nullptr, 0);
+    return fail("Failed to execute child process \u201c" + program + "\u201d (" + std::strerror(exec_error) + ")");
   }
-  if (state.error) return fail(state.error->message);
 
+  Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   ProcessOutput output;
-  output.exited_normally = g_subprocess_get_if_exited(child.get());
-  output.exit_code = output.exited_normally ? g_subprocess_get_exit_status(child.get()) : -1;
-  output.stdout_bytes = bytes_to_string(state.stdout_bytes.get());
-  output.stderr_bytes = bytes_to_string(state.stderr_bytes.get());
+  struct Stream {
+    Fd* fd;
+    std::string* bytes;
+    std::size_t cap;
+    const char* name;
+  };
+  Stream streams[] = {{&out->read, &output.stdout_bytes, options.max_stdout_bytes, "standard output"},
+                      {&err->read, &output.stderr_bytes, options.max_stderr_bytes, "standard error"}};
+  if (!options.capture_output) {
+    out->read.reset();
+    err->read.reset();
+  }
+
+  char buffer[65536];
+  // Reads what is there; false once the stream passed its cap (the child is then stopped).
+  auto read_some = [&](Stream& stream) {
+    const std::size_t room = stream.cap + 1 - stream.bytes->size();
+    const ssize_t got = ::read(stream.fd->get(), buffer, std::min(sizeof buffer, room));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (got <= 0) {
+      stream.fd->reset();
+      return true;
+    }
+    stream.bytes->append(buffer, static_cast<std::size_t>(got));
+    return stream.bytes->size() <= stream.cap;
+  };
+  auto over_cap = [&](const Stream& stream) -> Result<ProcessOutput> {
+    stop_group(pid);
+    ::waitpid(pid, nullptr, 0);
+    return fail(process_output_cap_error(program, stream.name, stream.cap));
+  };
+  bool child_ended = false;
+  while (!child_ended && (streams[0].fd->get() >= 0 || streams[1].fd->get() >= 0)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd entries[3];
+    nfds_t count = 0;
+    Stream* polled[2];
+    for (Stream& stream : streams) {
+      if (stream.fd->get() < 0) continue;
+      entries[count] = pollfd{stream.fd->get(), POLLIN, 0};
+      polled[count++] = &stream;
+    }
+    const nfds_t streams_polled = count;
+    if (pidfd.get() >= 0) entries[count++] = pollfd{pidfd.get(), POLLIN, 0};
+    if (::poll(entries, count, static_cast<int>(std::min<long long>(left, 60'000))) < 0 && errno != EINTR) break;
+    for (nfds_t i = 0; i < streams_polled; ++i) {
+      if (entries[i].revents != 0 && !read_some(*polled[i])) return over_cap(*polled[i]);
+    }
+    child_ended = count > streams_polled && entries[streams_polled].revents != 0;
+  }
+  if (child_ended) {
+    // All it wrote is in the pipes now; something it started may hold them open for
+    // ever, so take what is there without waiting for their end.
+    for (Stream& stream : streams) {
+      if (stream.fd->get() < 0) continue;
+      ::fcntl(stream.fd->get(), F_SETFL, ::fcntl(stream.fd->get(), F_GETFL) | O_NONBLOCK);
+      while (stream.fd->get() >= 0) {
+        const std::size_t before = stream.bytes->size();
+        if (!read_some(stream)) return over_cap(stream);
+        if (stream.fd->get() >= 0 && stream.bytes->size() == before) break;  // empty for now
+      }
+    }
+  }
+
+  // Both outputs ended (or were never read): wait for the exit itself, still bounded.
+  const int status = wait_for_exit(pid, pidfd.get(), deadline);
+  if (status == -1) {
+    if (!options.stop_at_timeout) {
+      // Left running; a thread of its own reaps it when it ends, so no zombie stays.
+      std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+      std::string text = process_timeout_error(program, options.timeout);
+      text.replace(text.rfind("and was stopped"), std::string_view("and was stopped").size(), "and was left running");
+      return timed_out(std::move(text));
+    }
+    stop_group(pid);
+    ::waitpid(pid, nullptr, 0);
+    return timed_out(process_timeout_error(program, options.timeout));
+  }
+  // A grandchild may still hold the pipes open after the child ended; it is not ours
+  // to wait for.
+  output.exited_normally = WIFEXITED(status);
+  output.exit_code = output.exited_normally ? WEXITSTATUS(status) : -1;
   return output;
 }
 

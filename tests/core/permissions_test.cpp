@@ -46,6 +46,17 @@ TEST_F(PermissionsTest, TrustedRecordsAndSavesAndIsNeverTakenBack) {
   EXPECT_TRUE(get_preferences().accessibility_permission);
 }
 
+TEST_F(PermissionsTest, AFailedSaveKeepsTheAnswerAndIsLogged) {
+  fs::create_directories(file() / "in-the-way");
+  platform::fake::ScriptedTrust trust;
+  trust.trusted = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(ask_accessibility_permission(trust.check()));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(get_preferences().accessibility_permission);
+  EXPECT_TRUE(said.starts_with("Failed to save the preferences to " + file().string() + ": ")) << said;
+}
+
 TEST_F(PermissionsTest, LinuxIsAlwaysTrusted) {
   EXPECT_TRUE(platform::is_accessibility_trusted(true));
   EXPECT_TRUE(ask_accessibility_permission());

@@ -7,7 +7,15 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <set>
 #include <thread>
 
 #include "src/bridge_records.hpp"
@@ -108,8 +116,37 @@ TEST(PreferencesText, ReadingRejectsBrokenRules) {
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(text.substr(0, 80));
-    EXPECT_EQ(parse_preferences(text), std::nullopt);
+    const auto parsed = parse_preferences(text);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_FALSE(parsed.error().text.empty());
+    EXPECT_LT(parsed.error().text.size(), 100u) << "the reason stays short for huge input";
   }
+}
+
+TEST(PreferencesText, RefusalsSayWhichRuleIsBroken) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {R"({"music_app":"MUSIC"})", "the key \"accessibility_permission\" is missing"},
+      {R"({"accessibility_permission":true})", "the key \"music_app\" is missing"},
+      {R"({"music_app":"MUSIC","accessibility_permission":true,"music_app":"MUSIC"})", "a key is given twice"},
+      {R"({"music_app":"music","accessibility_permission":true})",
+       "\"music_app\" is not one of \"SPOTIFY\", \"MUSIC\", \"UNSET\""},
+      {R"({"music_app":7,"accessibility_permission":true})", "\"music_app\" is not a string"},
+      {R"({"music_app":"MUSIC","accessibility_permission":[]})", "\"accessibility_permission\" is not a boolean"},
+      {R"([1])", "not a JSON object"},
+      {R"({"music_app":"MUSIC","accessibility_permission":tru})", "not valid JSON (at byte 52)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = parse_preferences(c.text);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().text, c.reason);
+  }
+  const auto deep = parse_preferences(std::string(100000, '[') + std::string(100000, ']'));
+  ASSERT_FALSE(deep.has_value());
+  EXPECT_NE(deep.error().text.find("64"), std::string::npos) << deep.error();
 }
 
 TEST_F(PreferencesTest, BadFilesLoadAsDefaults) {
@@ -128,9 +165,183 @@ TEST_F(PreferencesTest, BadFilesLoadAsDefaults) {
   for (const auto& bytes : cases) {
     SCOPED_TRACE(bytes.substr(0, 60));
     put_file(bytes);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(load_preferences(), Preferences{});
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(read_file(file()), bytes) << "a bad file stays as it is";
+    // One line that names the file and the reason.
+    EXPECT_TRUE(said.starts_with("Ignoring the preferences file " + file().string() + ": ")) << said;
+    EXPECT_TRUE(said.ends_with("; using the defaults (the first save keeps it as preferences.json.invalid)\n"))
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
+}
+
+TEST_F(PreferencesTest, AGoodFileOrNoFileIsReadSilently) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load_preferences(), Preferences{});
+  put_file(spotify_false);
+  EXPECT_EQ(load_preferences(), (Preferences{MusicApp::SPOTIFY, false}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// Loads in a thread so a read that blocks fails the test instead of hanging it.
+Preferences load_within_seconds(int seconds, const std::function<void()>& unblock) {
+  auto loading = std::async(std::launch::async, [] { return load_preferences(); });
+  if (loading.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+    unblock();
+    ADD_FAILURE() << "loading the preferences blocked";
+  }
+  return loading.get();
+}
+
+TEST_F(PreferencesTest, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
+  fs::create_directories(folder());
+  const fs::path fifo = home_.path() / "fifo";
+  const fs::path big = home_.path() / "big.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  {
+    // A valid record padded past the cap is refused without being read whole.
+    std::ofstream out(big);
+    out << spotify_false;
+  }
+  fs::resize_file(big, std::uintmax_t{1} << 32);  // sparse: 4 GiB that would flood memory
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to a FIFO", [&] { fs::create_symlink(fifo, file()); }, "not a regular file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file()); }, "not a regular file"},
+      {"a folder", [&] { fs::create_directory(file()); }, "not a regular file"},
+      {"4 GiB", [&] { fs::create_symlink(big, file()); }, "larger than 1048576 bytes"},
+      {"one byte over", [&] { write_file(file(), std::string(max_preferences_file_size + 1, ' ')); },
+       "larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file());
+    c.make();
+    ::testing::internal::CaptureStderr();
+    const Preferences loaded = load_within_seconds(10, [&] {
+      const int writer = ::open(file().c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, Preferences{});
+    EXPECT_EQ(said, "Ignoring the preferences file " + file().string() + ": " + c.reason +
+                        "; using the defaults (the first save keeps it as preferences.json.invalid)\n");
+  }
+  // Exactly at the cap is still read (and refused only for what it holds).
+  fs::remove(file());
+  write_file(file(), std::string(max_preferences_file_size - std::string(spotify_false).size(), ' ') + spotify_false);
+  EXPECT_EQ(load_preferences(), (Preferences{MusicApp::SPOTIFY, false}));
+}
+
+TEST_F(PreferencesTest, TheFirstSaveKeepsAnUnreadableFileBesideIt) {
+  const std::string hand_written = "{\"music_app\": \"SPOTIFY\", // my player\n}";
+  put_file(hand_written);
+  ::testing::internal::CaptureStderr();
+  *PREFERENCES.lock() = load_preferences();
+  ASSERT_TRUE(set_music_app("music").has_value());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_file(folder() / "preferences.json.invalid"), hand_written);
+  EXPECT_EQ(read_file(file()), "{\n  \"music_app\": \"MUSIC\",\n  \"accessibility_permission\": false\n}");
+  EXPECT_NE(said.find("Kept the unreadable preferences file as " + (folder() / "preferences.json.invalid").string()),
+            std::string::npos)
+      << said;
+
+  // A readable file is replaced without a copy; an older copy is never overwritten.
+  ASSERT_TRUE(set_music_app("spotify").has_value());
+  EXPECT_FALSE(fs::exists(folder() / "preferences.json.invalid.1"));
+  put_file("garbage");
+  ASSERT_TRUE(set_music_app("music").has_value());
+  EXPECT_EQ(read_file(folder() / "preferences.json.invalid"), hand_written);
+  EXPECT_EQ(read_file(folder() / "preferences.json.invalid.1"), "garbage");
+
+  // A FIFO in its place is kept too (as the FIFO), and replaced by a file.
+  fs::remove(file());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  ASSERT_TRUE(set_music_app("spotify").has_value());
+  EXPECT_EQ(fs::status(folder() / "preferences.json.invalid.2").type(), fs::file_type::fifo);
+  EXPECT_EQ(read_file(file()), spotify_false);
+}
+
+TEST_F(PreferencesTest, StaleTemporaryFilesAreRemovedAtStart) {
+  fs::create_directories(folder());
+  for (const char* name : {".preferences.json.4242.tmp", ".preferences.json.1.tmp", ".preferences.json.77.tmp",
+                           ".preferences.json.x1.tmp", ".preferences.json..tmp", "notes.tmp", "preferences.json.7.tmp"})
+    write_file(folder() / name, "{\n  \"music_app\": \"SP");
+  // A save in progress (another process holds its lock) is left alone.
+  const int writing = ::open((folder() / ".preferences.json.77.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(writing, 0);
+  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  load_preferences();
+  ::close(writing);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".preferences.json.77.tmp", ".preferences.json.x1.tmp",
+                                          ".preferences.json..tmp", "notes.tmp", "preferences.json.7.tmp"}));
+}
+
+TEST_F(PreferencesTest, ASymbolicLinkIsSavedThroughAndStaysALink) {
+  const fs::path dotfiles = home_.path() / "dotfiles" / "vellumbar";
+  fs::create_directories(dotfiles);
+  fs::create_directories(folder());
+  const struct {
+    const char* name;
+    std::function<fs::path()> link;  // makes preferences.json a link; returns the file it leads to
+  } cases[] = {
+      {"absolute", [&] {
+         write_file(dotfiles / "prefs.json", spotify_false);
+         fs::create_symlink(dotfiles / "prefs.json", file());
+         return dotfiles / "prefs.json";
+       }},
+      {"relative, through a second link", [&] {
+         write_file(dotfiles / "real.json", spotify_false);
+         fs::create_symlink("real.json", dotfiles / "middle.json");
+         fs::create_symlink("../dotfiles/vellumbar/middle.json", file());
+         return dotfiles / "real.json";
+       }},
+      {"to a file not made yet", [&] {
+         fs::create_symlink(dotfiles / "new.json", file());
+         return dotfiles / "new.json";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file());
+    const fs::path target = c.link();
+    PREFERENCES.lock()->music_app = MusicApp::SPOTIFY;
+    ASSERT_TRUE(set_music_app("music").has_value());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(read_file(target), "{\n  \"music_app\": \"MUSIC\",\n  \"accessibility_permission\": false\n}");
+    EXPECT_EQ(load_preferences().music_app, MusicApp::MUSIC);
+    for (const fs::path& dir : {folder(), dotfiles})
+      for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
+TEST_F(PreferencesTest, ALinkToSomethingElseThanAFileIsNotReplaced) {
+  fs::create_directories(folder());
+  const fs::path fifo = home_.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& target : {fs::path("/dev/null"), fifo, home_.path()}) {
+    SCOPED_TRACE(target);
+    fs::remove(file());
+    fs::create_symlink(target, file());
+    ::testing::internal::CaptureStderr();
+    const auto saved = set_music_app("spotify");
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().text, "Failed to save the preferences to " + file().string() + ": it is a link to " +
+                                      target.string() + ", which is not a regular file");
+    EXPECT_EQ(fs::read_symlink(file()), target);
+    EXPECT_EQ(get_preferences().music_app, MusicApp::SPOTIFY) << "the record keeps the choice";
+  }
+  EXPECT_TRUE(fs::exists("/dev/null") && fs::is_character_file("/dev/null"));
 }
 
 TEST_F(PreferencesTest, GoodFileLoads) {
@@ -297,8 +508,10 @@ TEST_F(FailingSaveDeathTest, ReadOnlyFolderIsReportedAndTheRecordKeepsTheChange)
 TEST_F(PreferencesTest, FailedSaveWhenTheFileIsAFolder) {
   fs::create_directories(file() / "inside");
   ::testing::internal::CaptureStderr();
-  set_music_app("spotify");
+  const auto saved = set_music_app("spotify");
   const std::string stderr_text = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(saved.has_value()) << "a failed save is not reported as done";
+  EXPECT_EQ(stderr_text, saved.error().text + "\n");
   EXPECT_EQ(get_preferences().music_app, MusicApp::SPOTIFY);
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_TRUE(stderr_text.starts_with("Failed to save the preferences to " + file().string() + ": ")) << stderr_text;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -41,13 +44,132 @@ TEST(RunProgram, ArgumentsReachTheChildUnchangedAndNothingIsReadFromStdin) {
   EXPECT_EQ(tools.stdin_of("probe"), "");
 }
 
-TEST(RunProgram, LargeBinaryOutputIsCapturedWhole) {
+TEST(RunProgram, OutputUpToTheCapsIsCapturedWhole) {
   FakeTools tools;
-  tools.add("probe", "head -c 3000000 /dev/zero; head -c 200000 /dev/zero >&2");
+  tools.add("probe", "head -c 1048576 /dev/zero; head -c 65536 /dev/zero >&2");
   const auto output = run_program("probe", {});
-  ASSERT_TRUE(output.has_value());
-  EXPECT_EQ(output->stdout_bytes, std::string(3000000, '\0'));
-  EXPECT_EQ(output->stderr_bytes.size(), 200000u);
+  ASSERT_TRUE(output.has_value()) << output.error();
+  EXPECT_EQ(output->stdout_bytes, std::string(1048576, '\0'));
+  EXPECT_EQ(output->stderr_bytes.size(), 65536u);
+}
+
+int open_descriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// Resident memory of this process in KiB.
+long resident_kib() {
+  const std::string status = read_file("/proc/self/status");
+  const size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+TEST(RunProgram, AChildWritingPastTheCapIsStoppedWithWhatItStarted) {
+  FakeTools tools;
+  const auto pid_file = tools.dir() / "grandchild.pid";
+  const struct {
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {"cat /dev/zero", "probe wrote more than 1 MiB to its standard output and was stopped"},
+      {"head -c 1048577 /dev/zero", "probe wrote more than 1 MiB to its standard output and was stopped"},
+      {"cat /dev/zero >&2", "probe wrote more than 64 KiB to its standard error and was stopped"},
+      {"(sleep 60; echo) & echo $! > 'PIDFILE'; yes 'endless line'",
+       "probe wrote more than 1 MiB to its standard output and was stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::string body = c.body;
+    if (const size_t at = body.find("PIDFILE"); at != std::string::npos) body.replace(at, 7, pid_file.string());
+    tools.add("probe", body);
+    const long memory_before = resident_kib();
+    const auto started = std::chrono::steady_clock::now();
+    const auto output = run_program("probe", {});
+    ASSERT_FALSE(output.has_value());
+    EXPECT_EQ(output.error(), (Error{ErrorKind::Failed, c.error}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "stopped at the cap, not the bound";
+    EXPECT_LT(resident_kib() - memory_before, 16 * 1024) << "nothing past the cap is held";
+  }
+  const int grandchild = std::stoi(read_file(pid_file));
+  for (int i = 0; i < 100 && is_running(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(is_running(grandchild)) << "what the child started is stopped too";
+}
+
+TEST(RunProgram, ACustomCapIsHonoured) {
+  FakeTools tools;
+  tools.add("probe", "printf 12345678");
+  EXPECT_EQ(run_program("probe", {}, RunOptions{.max_stdout_bytes = 8})->stdout_bytes, "12345678");
+  EXPECT_EQ(run_program("probe", {}, RunOptions{.max_stdout_bytes = 7}).error().text,
+            "probe wrote more than 7 bytes to its standard output and was stopped");
+}
+
+TEST(RunProgram, TimedOutCallsKeepNoDescriptorsNorBuffers) {
+  FakeTools tools;
+  // It prints, then hangs: what it printed must be let go with the call.
+  tools.add("probe", "head -c 900000 /dev/zero; sleep 60");
+  ASSERT_FALSE(run_program("probe", {}, std::chrono::milliseconds(200)).has_value());  // warm up
+  const int descriptors = open_descriptors();
+  const long memory = resident_kib();
+  for (int i = 0; i < 20; ++i) {
+    const auto output = run_program("probe", {}, std::chrono::milliseconds(200));
+    ASSERT_FALSE(output.has_value());
+    EXPECT_EQ(output.error().kind, ErrorKind::Timeout);
+  }
+  EXPECT_EQ(open_descriptors(), descriptors);
+  EXPECT_LT(resident_kib() - memory, 8 * 1024) << "20 calls of 900 KB each are all freed";
+}
+
+TEST(RunProgram, AChildThatEndsWhileWhatItStartedHoldsThePipesAnswersAtOnce) {
+  FakeTools tools;
+  const auto pid_file = tools.dir() / "grandchild.pid";
+  tools.add("probe", "sleep 60 & echo $! > '" + pid_file.string() + "'; printf done; exit 4");
+  const auto started = std::chrono::steady_clock::now();
+  const auto output = run_program("probe", {}, std::chrono::seconds(20));
+  ASSERT_TRUE(output.has_value()) << output.error();
+  EXPECT_EQ(output->stdout_bytes, "done");
+  EXPECT_EQ(output->exit_code, 4);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  kill(std::stoi(read_file(pid_file)), SIGKILL);
+}
+
+// A process of ours that runs a hanging child on a thread, then ends as `end` says;
+// answers the hanging child's pid.
+int hanging_child_of_a_process_that(const std::function<void()>& end) {
+  FakeTools tools;
+  const auto pid_file = tools.dir() / "child.pid";
+  tools.add("probe", "echo $$ > '" + pid_file.string() + "'.new; mv '" + pid_file.string() + "'.new '" +
+                         pid_file.string() + "'; exec sleep 60");
+  const pid_t program = fork();
+  if (program == 0) {
+    std::thread([] { (void)run_program("probe", {}, std::chrono::seconds(60)); }).detach();
+    while (!std::filesystem::exists(pid_file)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    end();
+    std::_Exit(9);
+  }
+  int status = 0;
+  waitpid(program, &status, 0);
+  if (!std::filesystem::exists(pid_file)) return -1;
+  return std::stoi(read_file(pid_file));
+}
+
+TEST(RunProgram, ChildrenEndWhenTheProgramEnds) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"exit", [] { std::exit(0); }},
+      {"killed", [] { raise(SIGKILL); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int child = hanging_child_of_a_process_that(c.end);
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 300 && is_running(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(is_running(child)) << "no orphan is left";
+    kill(child, SIGKILL);
+  }
 }
 
 TEST(RunProgram, SignalIsNotANormalExit) {

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for vb_page_files.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libvb_platform.a"
+)

@@ -1,0 +1,2 @@
+# Empty dependencies file for vb_platform.
+# This may be replaced when dependencies are built.

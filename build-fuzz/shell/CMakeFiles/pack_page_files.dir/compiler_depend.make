@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for pack_page_files.
+# This may be replaced when dependencies are built.

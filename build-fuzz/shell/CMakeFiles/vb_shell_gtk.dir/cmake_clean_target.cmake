@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libvb_shell_gtk.a"
+)

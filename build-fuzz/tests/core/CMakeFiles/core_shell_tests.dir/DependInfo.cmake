@@ -1,0 +1,28 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/wt/coreharden/tests/core/commands_test.cpp" "tests/core/CMakeFiles/core_shell_tests.dir/commands_test.cpp.o" "gcc" "tests/core/CMakeFiles/core_shell_tests.dir/commands_test.cpp.o.d"
+  "/work/wt/coreharden/tests/core/program_grants_test.cpp" "tests/core/CMakeFiles/core_shell_tests.dir/program_grants_test.cpp.o" "gcc" "tests/core/CMakeFiles/core_shell_tests.dir/program_grants_test.cpp.o.d"
+  "/work/wt/coreharden/tests/core/test_support.cpp" "tests/core/CMakeFiles/core_shell_tests.dir/test_support.cpp.o" "gcc" "tests/core/CMakeFiles/core_shell_tests.dir/test_support.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/wt/coreharden/build-fuzz/src/CMakeFiles/vb_core.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/shell/CMakeFiles/vb_shell_gtk.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/frontend/CMakeFiles/vb_page_files.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/src/CMakeFiles/vb_core_services.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/shell/CMakeFiles/vb_shell.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/platform/json/CMakeFiles/vb_json.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/platform/CMakeFiles/vb_platform.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

@@ -1,0 +1,2 @@
+# Empty dependencies file for vb_e2e_shell_host.
+# This may be replaced when dependencies are built.

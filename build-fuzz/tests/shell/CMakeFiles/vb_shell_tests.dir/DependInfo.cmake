@@ -1,0 +1,27 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/wt/coreharden/tests/shell/command_table_test.cpp" "tests/shell/CMakeFiles/vb_shell_tests.dir/command_table_test.cpp.o" "gcc" "tests/shell/CMakeFiles/vb_shell_tests.dir/command_table_test.cpp.o.d"
+  "/work/wt/coreharden/tests/shell/grants_test.cpp" "tests/shell/CMakeFiles/vb_shell_tests.dir/grants_test.cpp.o" "gcc" "tests/shell/CMakeFiles/vb_shell_tests.dir/grants_test.cpp.o.d"
+  "/work/wt/coreharden/tests/shell/main_thread_test.cpp" "tests/shell/CMakeFiles/vb_shell_tests.dir/main_thread_test.cpp.o" "gcc" "tests/shell/CMakeFiles/vb_shell_tests.dir/main_thread_test.cpp.o.d"
+  "/work/wt/coreharden/tests/shell/page_files_test.cpp" "tests/shell/CMakeFiles/vb_shell_tests.dir/page_files_test.cpp.o" "gcc" "tests/shell/CMakeFiles/vb_shell_tests.dir/page_files_test.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/wt/coreharden/build-fuzz/shell/CMakeFiles/vb_shell_gtk.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/frontend/CMakeFiles/vb_page_files.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/shell/CMakeFiles/vb_shell.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/platform/json/CMakeFiles/vb_json.dir/DependInfo.cmake"
+  "/work/wt/coreharden/build-fuzz/platform/CMakeFiles/vb_platform.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")
