@@ -3,7 +3,72 @@
 #include <cctype>
 #include <exception>
 
+#include "platform/json/bounded_json.hpp"
+
 namespace shell {
+
+namespace {
+
+// The code unit of a "\uXXXX" escape starting at `at` (the backslash), or -1.
+int escaped_unit(std::string_view text, size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  int unit = 0;
+  for (size_t i = at + 2; i < at + 6; ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+bool is_high_surrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::string replace_lone_surrogate_escapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_string = false;
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (!in_string) {
+      in_string = c == '"';
+      out += c;
+      ++at;
+      continue;
+    }
+    if (c == '"') {
+      in_string = false;
+    } else if (c == '\\') {
+      const int unit = escaped_unit(text, at);
+      if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(text, at + 6))) {
+        out.append(text.substr(at, 12));
+        at += 12;
+        continue;
+      }
+      if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+        out += "\\ufffd";
+        at += 6;
+        continue;
+      }
+      // Any other escape: its two characters, so an escaped quote or backslash is skipped whole.
+      out.append(text.substr(at, 2));
+      at += 2;
+      continue;
+    }
+    out += c;
+    ++at;
+  }
+  return out;
+}
+
+Result<Json> parse_call(std::string_view text) {
+  auto parsed = platform::json::parse(replace_lone_surrogate_escapes(text));
+  if (!parsed) return fail(platform::with_context("malformed call: ", parsed.error()));
+  return std::move(*parsed);
+}
 
 Json call_id(const Json& message) {
   if (message.is_object()) {

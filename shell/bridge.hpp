@@ -27,6 +27,15 @@ struct BridgeTables {
 // The call's id, or null when the text names none (the answer then carries null).
 Json call_id(const Json& message);
 
+// Reads a page's call text with the bounded reader. A page's JSON.stringify writes a
+// lone UTF-16 surrogate as an escape that strict JSON refuses; each becomes U+FFFD, so
+// such a call still parses, keeps its id and is answered.
+Result<Json> parse_call(std::string_view text);
+
+// `text` with every escaped surrogate that is not part of a pair ("\ud800" alone)
+// written as "\ufffd". Everything else is left as it is.
+std::string replace_lone_surrogate_escapes(std::string_view text);
+
 // Routes one call, already parsed, from the window labelled `window_label`: a plugin
 // operation runs only when granted to that window; a command's name and arguments are
 // checked by the table. Answers through `reply` exactly once.

@@ -72,6 +72,8 @@ Result<Json> run_routine(const Routine& routine, const Json& args, const CallCon
     return routine(args, context);
   } catch (const std::exception& error) {
     return fail("command " + std::string(name) + " failed: " + error.what());
+  } catch (...) {
+    return fail("command " + std::string(name) + " failed: an exception of unknown type");
   }
 }
 
@@ -98,9 +100,9 @@ Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text)
     auto runs_field = entry.find("runs");
     if (runs_field != entry.end() && !runs_field->is_string())
       return fail("command " + name + ": \"runs\" is not a text");
-    auto runs = runs_field == entry.end() ? std::string("main") : runs_field->get<std::string>();
-    if (runs == "main") {
-      spec.runs = Runs::MainThread;
+    auto runs = runs_field == entry.end() ? std::string("in_order") : runs_field->get<std::string>();
+    if (runs == "in_order") {
+      spec.runs = Runs::InOrder;
     } else if (runs == "async") {
       spec.runs = Runs::Async;
     } else {
@@ -135,12 +137,11 @@ void CommandTable::dispatch(std::string_view name, const Json& args, CallContext
   if (entry == entries_.end()) return done(fail(not_found_error(name)));
   if (auto problem = check_args(entry->second.spec, args)) return done(fail(std::move(*problem)));
 
-  if (entry->second.spec.runs == Runs::MainThread)
-    return done(run_routine(entry->second.routine, args, context, name));
-
   // The routine is copied so the task owns everything it touches.
-  spawn([routine = entry->second.routine, args, context = std::move(context), done = std::move(done),
-         name = std::string(name)] { done(run_routine(routine, args, context, name)); });
+  auto task = [routine = entry->second.routine, args, context = std::move(context), done = std::move(done),
+               name = std::string(name)] { done(run_routine(routine, args, context, name)); };
+  if (entry->second.spec.runs == Runs::InOrder) return run_in_order(std::move(task));
+  run_in_pool(std::move(task));
 }
 
 std::string CommandTable::not_found_error(std::string_view name) {

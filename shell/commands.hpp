@@ -15,7 +15,11 @@ namespace shell {
 class App;
 
 enum class ArgType { String, Number, Boolean, Object, Array };
-enum class Runs { MainThread, Async };
+// Where a routine runs. Never on the main thread: a routine may wait on a child process,
+// a file or the bus, and window work reaches the main thread through the App handle.
+//   InOrder: on the one in-order worker, one call at a time in arrival order.
+//   Async:   on the shared worker pool, in any order (for calls that wait on others).
+enum class Runs { InOrder, Async };
 
 struct ArgSpec {
   std::string name;
@@ -25,11 +29,11 @@ struct ArgSpec {
 struct CommandSpec {
   std::string name;
   std::vector<ArgSpec> args;
-  Runs runs = Runs::MainThread;
+  Runs runs = Runs::InOrder;
 };
 
 // Reads a command list of the form
-//   { "name": { "args": { "app": "string" }, "reply": "null", "runs": "main" | "async" }, ... }
+//   { "name": { "args": { "app": "string" }, "reply": "null", "runs": "in_order" | "async" }, ... }
 Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text);
 
 struct CallContext {
@@ -49,9 +53,9 @@ class CommandTable {
 
   bool contains(std::string_view name) const;
 
-  // Checks `name` (exact, byte for byte) and `args`, runs the routine on the calling
-  // (main) thread or on a background worker, and calls `done` exactly once with the
-  // reply or the rejection text. `done` may be called on any thread.
+  // Checks `name` (exact, byte for byte) and `args`, queues the routine where its spec
+  // says, and calls `done` exactly once with the reply or the rejection text: at once
+  // for a rejected call, otherwise on the worker that ran the routine.
   void dispatch(std::string_view name, const Json& args, CallContext context,
                 std::function<void(Result<Json>)> done) const;
 

@@ -19,10 +19,14 @@ struct UpdaterConfig {
 // One capability: a set of permissions granted to the windows with these labels.
 // Permission identifiers name a plugin and an operation set, e.g. "core:default",
 // "core:window:allow-close", "dialog:default" (see shell/grants.hpp).
+// Grants `permissions` to the pages of `windows`. Window operations act on the calling
+// window; one may name another window ("label") only when that label is listed in
+// `other_windows` of a capability that grants the operation to the caller.
 struct Capability {
   std::string identifier;
   std::vector<std::string> windows;
   std::vector<std::string> permissions;
+  std::vector<std::string> other_windows;
 };
 
 // The program's own names for its pages and its side of the bridge. The shell has none
@@ -34,8 +38,15 @@ struct PageNames {
   std::string delivery_event;   // shell → page: {event, payload}
   std::string message_handler;  // the script message handler that carries the calls
   std::string script_world;     // the isolated script world it lives in
+  // Image sources the pages may show besides their own files and data: addresses
+  // (CSP source expressions, for example "https:" for artwork on the web).
+  std::vector<std::string> image_sources;
 
   std::string origin() const { return scheme + "://localhost"; }
+  // The Content-Security-Policy every page is served with: scripts, styles, fonts and
+  // connections from the program's own pages only, no eval, no plugins, no frames of
+  // others; images also from data: and `image_sources`; media also from the camera.
+  std::string content_security_policy() const;
   // Fails, naming the field, when a name is empty or holds more than the characters a
   // URI scheme, a DOM event or a script identifier may (they are written into scripts).
   Result<void> check() const;

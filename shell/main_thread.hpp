@@ -1,5 +1,6 @@
 #pragma once
 // The one way onto the main (GTK) thread, and the runtime for background tasks.
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <type_traits>
@@ -28,7 +29,17 @@ auto run_on_main(F&& fn) -> std::invoke_result_t<F> {
   return result.get();
 }
 
-// Starts `task` on a background worker and returns at once; nothing waits for it.
+// Starts a long-lived `task` (a poller, a tracker) on a thread of its own and returns
+// at once; nothing waits for it.
 void spawn(std::function<void()> task);
+
+// Queues `task` for the one in-order worker: tasks run one at a time, in the order they
+// were queued. For the page calls that must keep their order (the blocking commands).
+void run_in_order(std::function<void()> task);
+
+// Queues `task` for the shared pool of `worker_pool_size` workers; excess tasks wait
+// their turn. For short calls whose order does not matter.
+inline constexpr size_t worker_pool_size = 4;
+void run_in_pool(std::function<void()> task);
 
 }  // namespace shell

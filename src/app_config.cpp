@@ -50,7 +50,10 @@ shell::AppConfig app_config() {
                   .reply_event = "vellumbar:reply",
                   .delivery_event = "vellumbar:event",
                   .message_handler = "vellumbar",
-                  .script_world = "vellumbar-bridge"};
+                  .script_world = "vellumbar-bridge",
+                  // The player's artwork: web addresses as the player gives them (local
+                  // covers reach the pages as data: addresses).
+                  .image_sources = {"https:", "http:"}};
 
   config.capabilities = {{
       .identifier = "default",

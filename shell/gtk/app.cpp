@@ -4,6 +4,7 @@
 #include "platform/glib/owned.hpp"
 #include "shell/gtk/app_state.hpp"
 #include "shell/gtk/tray_state.hpp"
+#include "shell/guard.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins/plugins.hpp"
@@ -110,6 +111,7 @@ Result<void> Builder::run(AppConfig config) {
   auto* state = new AppState;
   running = state;
   state->config = std::move(config);
+  state->content_security_policy = state->config.pages.content_security_policy();
   state->operations = std::move(*operations);
   state->grants = std::move(*grants);
   state->commands = commands_ ? std::move(commands_) : CommandTable::build({}, {}).value();
@@ -135,10 +137,14 @@ Result<void> Builder::run(AppConfig config) {
   // The set-up hook runs on the main thread once the loop is ready.
   if (setup_) {
     post_to_main([state, hook = std::move(setup_)] {
-      if (auto done = hook(state->app); !done) {
-        state->fatal_error = done.error();
-        gtk_main_quit();
-      }
+      // An error it returns ends the start; an exception it lets out is logged and the
+      // program keeps running with what the hook had done.
+      guarded("the set-up hook", [&] {
+        if (auto done = hook(state->app); !done) {
+          state->fatal_error = done.error();
+          gtk_main_quit();
+        }
+      });
     });
   }
   gtk_main();

@@ -34,6 +34,7 @@ struct Tray;
 
 struct AppState {
   AppConfig config;
+  std::string content_security_policy;  // config.pages' policy, sent with every page file
   App app{*this};
   std::optional<CommandTable> commands;
   OperationTable operations;  // every registered plugin's page operations

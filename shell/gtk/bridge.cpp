@@ -7,6 +7,7 @@
 // the page's own world and every sub-frame never see the handler.
 #include "platform/glib/owned.hpp"
 #include "shell/gtk/app_state.hpp"
+#include "shell/guard.hpp"
 #include "shell/main_thread.hpp"
 
 namespace shell {
@@ -103,17 +104,17 @@ struct BridgeRef {
   std::weak_ptr<WindowHost> host;
 };
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
-  auto* ref = static_cast<BridgeRef*>(data);
+gboolean receive_call(JSCValue* value, WebKitScriptMessageReply* reply, BridgeRef* ref) {
   auto host = ref->host.lock();
   if (!host || host->closing) return FALSE;
 
-  Json message;
+  Result<Json> message = fail("malformed call: not JSON text");
   if (jsc_value_is_string(value)) {
     platform::glib::String text(jsc_value_to_string(value));
-    message = Json::parse(text.get(), nullptr, false);
+    message = parse_call(text.get() ? std::string_view(text.get()) : std::string_view());
   }
-  auto pending = std::make_shared<PendingReply>(host, reply, jsc_value_get_context(value), call_id(message));
+  auto pending = std::make_shared<PendingReply>(host, reply, jsc_value_get_context(value),
+                                                message ? call_id(*message) : Json(nullptr));
   auto answer = make_reply(pending);
 
   // The handler world is injected only into the program's pages; the address is checked
@@ -123,12 +124,20 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     answer(fail("calls are accepted only from the program's own pages"));
     return TRUE;
   }
-  if (message.is_discarded() || !jsc_value_is_string(value)) {
-    answer(fail("malformed call: not JSON text"));
+  if (!message) {
+    answer(fail(message.error()));
     return TRUE;
   }
-  route_call(ref->state->bridge_tables(), ref->state->app, host->label, message, answer);
+  route_call(ref->state->bridge_tables(), ref->state->app, host->label, *message, answer);
   return TRUE;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  // When the call's code throws, its pending reply (already made, or not yet) still
+  // answers once: with "the call ended without an answer", or WebKit's own error.
+  gboolean taken = FALSE;
+  guarded("a page call", [&] { taken = receive_call(value, reply, static_cast<BridgeRef*>(data)); });
+  return taken;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "shell/gtk/window_ops.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/plugins/plugins.hpp"
+#include "shell/window_limits.hpp"
 
 namespace shell {
 namespace {
@@ -23,13 +24,17 @@ Result<double> number_arg(const Json& args, const char* name) {
   return found->get<double>();
 }
 
-// Window operations act on the calling window, or on the one named by "label".
-Result<std::shared_ptr<WindowHost>> target_window(const Json& args, const CallContext& context) {
+// Window operations act on the calling window; on the one named by "label" only when a
+// grant names that window for the caller.
+Result<std::shared_ptr<WindowHost>> target_window(const std::string& op, const Json& args, const CallContext& context) {
   std::string label = context.window_label;
   if (auto found = args.find("label"); found != args.end()) {
     if (!found->is_string()) return fail("`label` must be a string");
     label = found->get<std::string>();
   }
+  const std::string operation = "plugin:window|" + op;
+  if (!state_of(context.app).grants.allows_on(context.window_label, operation, label))
+    return fail(Grants::refusal_on(context.window_label, label));
   auto host = find_window(state_of(context.app), label);
   if (!host) return fail("window \"" + label + "\" does not exist");
   return host;
@@ -40,7 +45,7 @@ using WindowQuery = std::function<Result<Json>(AppState&, WindowHost&, const Jso
 // An operation on the calling window, or the one named by "label".
 Operation window_op(std::string op, bool in_default, WindowQuery query) {
   return {op, in_default, [op, query = std::move(query)](const Json& args, const CallContext& context, Reply reply) {
-            auto host = target_window(args, context);
+            auto host = target_window(op, args, context);
             if (!host) return reply(fail(platform::with_context("plugin:window|" + op + ": ", host.error())));
             auto result = query(state_of(context.app), **host, args);
             if (!result) return reply(fail(platform::with_context("plugin:window|" + op + ": ", result.error())));
@@ -203,15 +208,16 @@ class WindowPlugin final : public Plugin {
           auto x = number_arg(args, "x");
           auto y = number_arg(args, "y");
           if (!x || !y) return fail(!x ? x.error() : y.error());
-          set_position(h, {static_cast<int32_t>(*x), static_cast<int32_t>(*y)});
+          auto position = checked_window_position(*x, *y);
+          if (!position) return fail(position.error());
+          if (auto moved = set_position(h, *position); !moved) return fail(moved.error());
           return Json(nullptr);
         }),
         window_op("set_size", change, [](AppState&, WindowHost& h, const Json& args) -> Result<Json> {
           auto width = number_arg(args, "width");
           auto height = number_arg(args, "height");
           if (!width || !height) return fail(!width ? width.error() : height.error());
-          if (*width <= 0 || *height <= 0) return fail("the size must be positive");
-          set_size(h, {*width, *height});
+          if (auto sized = set_size(h, {*width, *height}); !sized) return fail(sized.error());
           return Json(nullptr);
         }),
         window_op("start_dragging", change, [](AppState&, WindowHost& h, const Json&) -> Result<Json> {

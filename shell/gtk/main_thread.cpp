@@ -1,6 +1,8 @@
 // The main-thread queue on GLib's default main context, which GTK runs.
 #include "shell/main_thread.hpp"
 
+#include "shell/guard.hpp"
+
 #include <glib.h>
 
 #include <deque>
@@ -31,7 +33,7 @@ gboolean dispatch_queue(GSource* source, GSourceFunc, gpointer) {
     std::lock_guard lock(queue().mutex);
     batch.swap(queue().tasks);
   }
-  for (auto& task : batch) task();
+  for (auto& task : batch) guarded("a main-thread task", task);
   return G_SOURCE_CONTINUE;
 }
 

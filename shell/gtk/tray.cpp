@@ -4,6 +4,7 @@
 
 #include "platform/glib/owned.hpp"
 #include "shell/gtk/app_state.hpp"
+#include "shell/guard.hpp"
 #include "shell/gtk/tray_state.hpp"
 
 namespace shell {
@@ -26,7 +27,8 @@ Result<std::string> write_icon(const AppConfig& config, const std::vector<uint8_
 void on_item_activated(GtkMenuItem* item, gpointer data) {
   auto* state = static_cast<AppState*>(data);
   const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "shell-menu-id"));
-  if (state->tray && state->tray->options.on_menu_event && id) state->tray->options.on_menu_event(state->app, id);
+  if (state->tray && state->tray->options.on_menu_event && id)
+    guarded("the tray menu's handler", [&] { state->tray->options.on_menu_event(state->app, id); });
 }
 
 }  // namespace

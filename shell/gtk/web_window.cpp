@@ -3,7 +3,9 @@
 #include "platform/log.hpp"
 #include "platform/window_behaviour.hpp"
 #include "shell/gtk/app_state.hpp"
+#include "shell/guard.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/window_limits.hpp"
 
 namespace shell {
 namespace {
@@ -15,8 +17,7 @@ void finish_with_not_found(WebKitURISchemeRequest* request, const char* reason) 
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
-  auto* state = static_cast<AppState*>(data);
+void serve_page_request(WebKitURISchemeRequest* request, AppState* state) {
   std::string uri = webkit_uri_scheme_request_get_uri(request);
   if (!state->is_own_page(uri)) return finish_with_not_found(request, "unknown host");
   auto page = state->pages.serve(webkit_uri_scheme_request_get_path(request));
@@ -36,8 +37,18 @@ void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", page->content_type.c_str());
   soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", state->content_security_policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
+  bool finished = false;
+  if (!guarded("a page file request", [&] {
+        serve_page_request(request, static_cast<AppState*>(data));
+        finished = true;
+      }) && !finished)
+    finish_with_not_found(request, "the page file could not be served");
 }
 
 std::string page_address(const AppConfig& config, const std::string& route) {
@@ -52,8 +63,7 @@ bool is_external_link_scheme(std::string_view uri) {
   return false;
 }
 
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                       gpointer data) {
+gboolean decide_navigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   auto* state = static_cast<AppState*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
@@ -69,15 +79,25 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  // Empty documents (a frame's first document, srcdoc frames) carry their parent's origin
-  // and reach nothing outside; the bridge serves only the program's own addresses.
-  bool empty_document = uri == "about:blank" || uri == "about:srcdoc";
-  if (state->is_own_page(uri) || empty_document) {
+  // Only the program's own pages, in every frame: an empty document (about:blank,
+  // about:srcdoc) would blank a window until the next start, and a frame's first empty
+  // document is made without asking.
+  if (state->is_own_page(uri)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
   }
   return TRUE;
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer data) {
+  gboolean handled = FALSE;
+  if (!guarded("a navigation decision", [&] { handled = decide_navigation(decision, type, data); })) {
+    webkit_policy_decision_ignore(decision);  // refused when in doubt
+    return TRUE;
+  }
+  return handled;
 }
 
 GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
@@ -206,6 +226,10 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
   if (!options.route.empty() && options.route.front() != '/' && options.route != state.config.frontend_entry)
     return fail("the route \"" + options.route + "\" is not a path beginning with /");
 
+  // At scale 1: the window has no monitor yet, and set_size checks again once it has.
+  if (auto size = checked_window_size(options.size.width, options.size.height, 1); !size)
+    return fail(platform::with_context("window \"" + options.label + "\": ", size.error()));
+
   auto host = std::make_shared<WindowHost>();
   host->label = options.label;
   host->resizable = options.resizable;
@@ -297,7 +321,8 @@ void request_close(AppState& state, const std::shared_ptr<WindowHost>& host) {
   if (host->closing) return;
   // Copied: a handler may add handlers or close other windows.
   auto handlers = host->event_handlers;
-  for (const auto& handler : handlers) handler(WindowEvent::CloseRequested);
+  for (const auto& handler : handlers)
+    guarded("the close handler of window \"" + host->label + "\"", [&] { handler(WindowEvent::CloseRequested); });
   if (host->closing) return;
   host->closing = true;
   (void)state;

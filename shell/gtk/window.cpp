@@ -2,6 +2,7 @@
 
 #include "shell/main_thread.hpp"
 #include "shell/gtk/window_ops.hpp"
+#include "shell/window_limits.hpp"
 
 namespace shell {
 namespace window_ops {
@@ -24,17 +25,23 @@ GdkDisplay* display_of(WindowHost& host) { return gtk_widget_get_display(GTK_WID
 
 double scale_factor(WindowHost& host) { return gtk_widget_get_scale_factor(GTK_WIDGET(host.window)); }
 
-void set_size(WindowHost& host, LogicalSize size) {
-  int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+Result<void> set_size(WindowHost& host, LogicalSize requested) {
+  auto size = checked_window_size(requested.width, requested.height, scale_factor(host));
+  if (!size) return fail(size.error());
+  int width = static_cast<int>(size->width), height = static_cast<int>(size->height);
   // A window that cannot be resized keeps its size through its size request.
   if (!host.resizable) gtk_widget_set_size_request(GTK_WIDGET(host.window), width, height);
   gtk_window_resize(host.window, width, height);
+  return {};
 }
 
-void set_position(WindowHost& host, PhysicalPosition position) {
+Result<void> set_position(WindowHost& host, PhysicalPosition requested) {
+  auto position = checked_window_position(requested.x, requested.y);
+  if (!position) return fail(position.error());
   // GTK places windows in logical units.
   double scale = scale_factor(host);
-  gtk_window_move(host.window, static_cast<int>(position.x / scale), static_cast<int>(position.y / scale));
+  gtk_window_move(host.window, static_cast<int>(position->x / scale), static_cast<int>(position->y / scale));
+  return {};
 }
 
 std::optional<Monitor> current_monitor(WindowHost& host) {
@@ -159,15 +166,13 @@ Result<T> with_window(App& app, const std::string& label, Op&& op) {
 
 Result<void> Window::set_size(LogicalSize size) const {
   return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
-    window_ops::set_size(host, size);
-    return {};
+    return window_ops::set_size(host, size);
   });
 }
 
 Result<void> Window::set_position(PhysicalPosition position) const {
   return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
-    window_ops::set_position(host, position);
-    return {};
+    return window_ops::set_position(host, position);
   });
 }
 

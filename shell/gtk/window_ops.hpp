@@ -9,8 +9,9 @@
 namespace shell::window_ops {
 
 double scale_factor(WindowHost& host);
-void set_size(WindowHost& host, LogicalSize size);
-void set_position(WindowHost& host, PhysicalPosition position);
+// Both refuse numbers the windowing system does not accept (shell/window_limits.hpp).
+Result<void> set_size(WindowHost& host, LogicalSize size);
+Result<void> set_position(WindowHost& host, PhysicalPosition position);
 std::optional<Monitor> current_monitor(WindowHost& host);
 std::optional<Monitor> primary_monitor(WindowHost& host);
 std::vector<Monitor> monitors(WindowHost& host);

@@ -24,6 +24,9 @@ std::unique_ptr<Plugin> shell_open();
 std::unique_ptr<Plugin> notification();
 // Ending and restarting the process.
 std::unique_ptr<Plugin> process();
+// Marks every descriptor above standard error close-on-exec, so a restart's exec hands
+// none of the old image's on. Used by "process" before it re-executes the program.
+void mark_descriptors_close_on_exec();
 // Message, question and file dialogs. Backend.
 std::unique_ptr<Plugin> dialog();
 

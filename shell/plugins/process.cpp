@@ -43,7 +43,9 @@ void restart_program(const Json&, const CallContext&, Reply reply) {
   argv.push_back(nullptr);
   std::fflush(stdout);
   std::fflush(stderr);
-  // Windows, threads and the web processes end with the old image.
+  // Windows, threads and the web processes end with the old image; no descriptor of it
+  // (sockets, event fds, pipes opened without O_CLOEXEC) is left to the new one.
+  mark_descriptors_close_on_exec();
   execv("/proc/self/exe", argv.data());
   reply(fail(std::string("plugin:process|restart: cannot start the program again: ") + std::strerror(errno)));
 }

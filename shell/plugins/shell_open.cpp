@@ -1,11 +1,20 @@
 // "shell": hands http(s), mailto and tel addresses to the system's default handler.
 #include "platform/log.hpp"
 #include "platform/system_handler.hpp"
-#include "shell/main_thread.hpp"
+#include "shell/work_queue.hpp"
 #include "shell/plugins/plugins.hpp"
 
 namespace shell::plugins {
 namespace {
+
+// The default handler is waited for off the main thread, by at most two workers: a
+// page that opens links in a burst queues them instead of starting a process each.
+constexpr size_t concurrent_openings = 2;
+
+WorkQueue& openings() {
+  static auto* queue = new WorkQueue(concurrent_openings);  // never destroyed: workers outlive main()
+  return *queue;
+}
 
 bool has_allowed_scheme(std::string_view address) {
   auto colon = address.find(':');
@@ -23,8 +32,7 @@ void open_address(const Json& args, const CallContext&, Reply reply) {
   std::string address = path->get<std::string>();
   if (!has_allowed_scheme(address))
     return reply(fail("plugin:shell|open: only http, https, mailto and tel addresses may be opened"));
-  // The handler is waited for off the main thread.
-  spawn([address, reply] {
+  openings().push([address, reply] {
     auto opened = platform::open_with_default_handler(address);
     reply(opened ? Result<Json>(Json(nullptr)) : Result<Json>(fail(opened.error())));
   });
@@ -39,7 +47,7 @@ class ShellOpenPlugin : public Plugin {
   Result<void> initialize(PluginContext& context) override {
     return context.set_external_link_handler([](const std::string& address) {
       if (!has_allowed_scheme(address)) return false;
-      spawn([address] {
+      openings().push([address] {
         if (auto opened = platform::open_with_default_handler(address); !opened)
           platform::log_error("Failed to open ", address, ": ", opened.error());
       });

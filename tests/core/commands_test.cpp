@@ -2,7 +2,16 @@
 // routine, arguments checked before a routine runs, replies and rejections.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <future>
+#include <mutex>
+
+#include "shell/main_thread.hpp"
 
 #include "shell/gtk/app_state.hpp"
 #include "shell/gtk/tray_state.hpp"
@@ -125,6 +134,77 @@ TEST_F(CommandsTest, KeystrokeCommandsRejectWhenNoDisplayCanBeOpened) {
 }
 
 TEST_F(CommandsTest, HideNotchRepliesNull) { EXPECT_EQ(*call("hide_notch"), Json(nullptr)); }
+
+// While a child process of a command takes seconds, the main loop keeps dispatching: a
+// 16 ms timeout on it never waits long, and the calls still answer in arrival order.
+TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
+  FakeTools tools;
+  tools.add("sysctl", "sleep 3; printf 'hw.model: Mac15,3\\n'");
+  tools.add("osascript", "exit 0");
+  tools.add("open", "exit 0");
+  shell::attach_main_thread();
+
+  struct Loop {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    std::mutex mutex;  // guards answered
+    std::vector<std::string> answered;
+    gint64 last_tick = 0;
+    gint64 longest_gap = 0;
+  } loop;
+  const std::vector<std::string> calls = {"get_model_id", "open_accessibility_automation", "play", "pause",
+                                          "get_preferences"};
+  std::function<void()> ask = [&] {
+    for (const auto& name : calls)
+      table_->dispatch(name, Json::object(), shell::CallContext{state_.app, "main"},
+                       [&loop, name](platform::Result<Json> result) {
+                         EXPECT_TRUE(result.has_value()) << name << ": " << result.error();
+                         std::lock_guard lock(loop.mutex);
+                         loop.answered.push_back(name);
+                       });
+  };
+  // The calls are made from inside the running loop, as the bridge makes them.
+  g_idle_add_once([](gpointer data) { (*static_cast<std::function<void()>*>(data))(); }, &ask);
+  loop.last_tick = g_get_monotonic_time();
+  g_timeout_add(16, [](gpointer data) -> gboolean {
+    auto& l = *static_cast<Loop*>(data);
+    const gint64 now = g_get_monotonic_time();
+    l.longest_gap = std::max(l.longest_gap, now - l.last_tick);
+    l.last_tick = now;
+    std::lock_guard lock(l.mutex);
+    if (l.answered.size() == 5) g_main_loop_quit(l.loop);
+    return G_SOURCE_CONTINUE;
+  }, &loop);
+  g_main_loop_run(loop.loop);
+  g_main_loop_unref(loop.loop);
+
+  std::printf("longest gap of a 16 ms timeout while sysctl took 3 s: %.1f ms\n", loop.longest_gap / 1000.0);
+  EXPECT_EQ(loop.answered, calls);
+  // 3 s would show the loop blocked on the child; a loaded machine may add some delay.
+  EXPECT_LT(loop.longest_gap, 1'000'000);
+}
+
+// Two media buttons pressed quickly reach the player in the order they were pressed,
+// even when the first script is the slower one.
+TEST_F(CommandsTest, MediaCommandsReachThePlayerInArrivalOrder) {
+  FakeTools tools;
+  const auto order = home_.path() / "order";
+  tools.add("osascript", "case \"$2\" in *\"to play\") sleep 0.5;; esac\necho \"$2\" >> '" + order.string() + "'");
+  tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
+  std::vector<std::future<platform::Result<Json>>> replies;
+  for (const char* name : {"play", "pause", "next_track", "previous_track"}) {
+    auto reply = std::make_shared<std::promise<platform::Result<Json>>>();
+    replies.push_back(reply->get_future());
+    table_->dispatch(name, Json::object(), shell::CallContext{state_.app, "main"},
+                     [reply](platform::Result<Json> result) { reply->set_value(std::move(result)); });
+  }
+  for (auto& reply : replies) EXPECT_TRUE(reply.get().has_value());
+  const std::string seen = testing::read_file(order);
+  const auto at = [&](const char* verb) { return seen.find(verb); };
+  ASSERT_NE(at("to play"), std::string::npos) << seen;
+  EXPECT_LT(at("to play"), at("to pause")) << seen;
+  EXPECT_LT(at("to pause"), at("to next track")) << seen;
+  EXPECT_LT(at("to next track"), at("to previous track")) << seen;
+}
 
 TEST(SetupWindowRuleDeathTest, ClosingBeforeThePermissionEndsTheProcessWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

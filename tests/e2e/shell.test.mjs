@@ -23,6 +23,12 @@ before(async () => {
   session.fake('xdg-open');
   outside = http.createServer((request, response) => {
     outsideHits.push(request.url);
+    // Readable from any origin, so only the page's policy can keep a page from it.
+    response.setHeader('Access-Control-Allow-Origin', '*');
+    if (request.url.startsWith('/foreign.js')) {
+      response.setHeader('Content-Type', 'text/javascript');
+      return response.end('window.__foreignRan = true;');
+    }
     response.end('<p>outside</p>');
   });
   await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
@@ -139,6 +145,21 @@ test('malformed calls get one error reply and leave the bridge working', async (
   assert.equal((await session.call(PAGE, 'get_model_id')).ok, true);
 });
 
+test('a call with lone surrogates settles with its id, each surrogate read as U+FFFD', async () => {
+  const replies = await session.evaluateJson(PAGE, `Promise.all(['\\ud800', 'a\\udfffb', '\\ud83d\\ude00'].map((text, n) => new Promise((resolve) => {
+    const id = 'lone-' + n + '\\ud800';
+    const onReply = (event) => {
+      const reply = JSON.parse(event.detail);
+      if (reply.id !== id.replace('\\ud800', '\\ufffd')) return;
+      document.removeEventListener('vellumbar:reply', onReply);
+      resolve(reply);
+    };
+    document.addEventListener('vellumbar:reply', onReply);
+    document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: JSON.stringify({ id, cmd: 'plugin:event|emit', args: { event: 'e2e-text', payload: text } }) }));
+  })))`);
+  assert.deepEqual(replies.map((r) => [r.id, r.ok]), [['lone-0\ufffd', true], ['lone-1\ufffd', true], ['lone-2\ufffd', true]]);
+});
+
 test('granted plugin operations work and an ungranted one is refused', async () => {
   const name = await session.call(PAGE, 'plugin:app|name');
   assert.deepEqual({ ok: name.ok, value: name.value }, { ok: true, value: 'vellumbar' });
@@ -151,6 +172,35 @@ test('granted plugin operations work and an ungranted one is refused', async () 
   assert.equal((await session.call(PAGE, 'plugin:window|title')).value, 'vellumbar');
   const update = await session.call(PAGE, 'plugin:updater|check');
   assert.deepEqual({ ok: update.ok, error: update.error }, { ok: false, error: 'updates are not configured: no update endpoint is set' });
+});
+
+test('window operations refuse numbers the windowing system does not accept, and the program keeps running', async () => {
+  const before = await session.call(PAGE, 'plugin:window|inner_size');
+  for (const [op, args, error] of [
+    ['set_size', { width: 1e9, height: 100 }, /width of 1000000000 points is more than the windowing system accepts/],
+    ['set_size', { width: 100, height: 32768 }, /height of 32768 points/],
+    ['set_size', { width: 0, height: 100 }, /width must be at least 1/],
+    ['set_position', { x: 1e12, y: 0 }, /x of 1000000000000 is outside what the windowing system accepts/],
+    ['set_position', { x: 0, y: -40000 }, /y of -40000 is outside/],
+  ]) {
+    const refused = await session.call(PAGE, `plugin:window|${op}`, args);
+    assert.equal(refused.ok, false, `${op} ${JSON.stringify(args)}`);
+    assert.match(refused.error, error);
+  }
+  assert.equal(session.exit, null);
+  assert.deepEqual((await session.call(PAGE, 'plugin:window|inner_size')).value, before.value);
+});
+
+test('a window acts on itself only: the setup page cannot close or move the main window', async () => {
+  const SETUP = 'vellumbar://localhost/setup';
+  for (const op of ['close', 'set_position', 'inner_size']) {
+    const refused = await session.call(SETUP, `plugin:window|${op}`, { label: 'main', x: 0, y: 0 });
+    assert.equal(refused.ok, false, op);
+    assert.equal(refused.error, `plugin:window|${op}: window "setup" may not act on window "main": a window acts on itself unless a grant names the other window`);
+  }
+  const own = await session.call(SETUP, 'plugin:window|inner_size', { label: 'setup' });
+  assert.equal(own.ok, true);
+  assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
 });
 
 test('an event emitted by a page reaches the listeners, in order', async () => {
@@ -206,7 +256,45 @@ test('navigation away from the program\'s pages is refused', async () => {
   await sleep(1500);
   assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE);
   assert.deepEqual(outsideHits, []);
+  // An empty document is no page of the program's either: it would blank the window.
+  for (const away of ["location.href = 'about:blank'", "location.replace('about:blank')", "location.href = 'about:srcdoc'"]) {
+    await session.evaluate(PAGE, `(setTimeout(() => { ${away}; }, 50), true)`);
+    await sleep(500);
+    assert.equal(await session.evaluate(PAGE, 'location.href'), PAGE, away);
+  }
   assert.equal(session.calls('xdg-open').length, before);
+});
+
+test('the page policy keeps foreign scripts, eval, inline scripts and foreign connections out', async () => {
+  const hitsBefore = outsideHits.length;
+  const outcome = await session.evaluateJson(PAGE, `(async () => {
+    const outcome = {};
+    outcome.script = await new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.src = 'http://127.0.0.1:${OUTSIDE_PORT}/foreign.js';
+      script.onload = () => resolve('loaded');
+      script.onerror = () => resolve('refused');
+      document.head.appendChild(script);
+    });
+    outcome.ran = window.__foreignRan === true;
+    try { outcome.fetched = await (await fetch('http://127.0.0.1:${OUTSIDE_PORT}/data')).text(); } catch (error) { outcome.fetched = 'refused'; }
+    const inline = document.createElement('script');
+    inline.textContent = 'window.__inlineRan = true;';
+    document.head.appendChild(inline);
+    outcome.inline = window.__inlineRan === true;
+    try { outcome.eval = window.eval('1 + 1'); } catch (error) { outcome.eval = error.name; }
+    try { outcome.fn = new Function('return 2')(); } catch (error) { outcome.fn = error.name; }
+    const own = await fetch('/index.html');
+    outcome.ownFetch = own.status;
+    outcome.policy = own.headers.get('Content-Security-Policy');
+    return outcome;
+  })()`);
+  assert.deepEqual({ ...outcome, policy: undefined }, {
+    script: 'refused', ran: false, fetched: 'refused', inline: false, eval: 'EvalError', fn: 'EvalError', ownFetch: 200, policy: undefined,
+  });
+  assert.match(outcome.policy, /script-src 'self' vellumbar:\/\/localhost;/);
+  assert.match(outcome.policy, /connect-src 'self' vellumbar:\/\/localhost;/);
+  assert.deepEqual(outsideHits.slice(hitsBefore), []);
 });
 
 // A real click (xdotool) on a link that covers the whole window.

@@ -18,11 +18,11 @@ namespace {
 
 std::string commands_json = R"({
   "emit_burst":   { "args": { "event": "string", "count": "number" }, "runs": "async" },
-  "open_window":  { "args": { "label": "string", "route": "string" }, "runs": "main" },
-  "watch_close":  { "args": { "label": "string" }, "runs": "main" },
-  "close_window": { "args": { "label": "string" }, "runs": "main" },
+  "open_window":  { "args": { "label": "string", "route": "string" }, "runs": "in_order" },
+  "watch_close":  { "args": { "label": "string" }, "runs": "in_order" },
+  "close_window": { "args": { "label": "string" }, "runs": "in_order" },
   "slow_reply":   { "args": {}, "runs": "async" },
-  "add_tray":     { "args": {}, "runs": "main" }
+  "add_tray":     { "args": {}, "runs": "in_order" }
 })";
 
 // A 16 x 16 opaque red PNG for the tray.

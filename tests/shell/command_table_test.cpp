@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <numeric>
+#include <set>
 #include <future>
 #include <thread>
 
 #include "shell/app.hpp"
 #include "shell/commands.hpp"
+#include "shell/main_thread.hpp"
 
 using shell::CommandTable;
 using shell::Json;
@@ -19,11 +26,11 @@ struct Recorder {
 // A table with one command per argument shape, each recording that its routine ran.
 CommandTable table(Recorder& recorder) {
   auto specs = shell::parse_command_specs(R"({
-    "get_model_id":  { "args": {}, "reply": "string", "runs": "main" },
-    "set_music_app": { "args": { "app": "string" }, "reply": "null", "runs": "main" },
-    "typed":         { "args": { "n": "number", "b": "boolean", "o": "object", "a": "array" }, "runs": "main" },
-    "fails":         { "args": {}, "runs": "main" },
-    "throws":        { "args": {}, "runs": "main" },
+    "get_model_id":  { "args": {}, "reply": "string", "runs": "in_order" },
+    "set_music_app": { "args": { "app": "string" }, "reply": "null", "runs": "in_order" },
+    "typed":         { "args": { "n": "number", "b": "boolean", "o": "object", "a": "array" }, "runs": "in_order" },
+    "fails":         { "args": {}, "runs": "in_order" },
+    "throws":        { "args": {}, "runs": "in_order" },
     "later":         { "args": {}, "runs": "async" }
   })");
   EXPECT_TRUE(specs) << specs.error();
@@ -141,6 +148,78 @@ TEST(CommandTable, AsyncCommandsRunOffTheCallingThread) {
   EXPECT_NE(reply->get<size_t>(), std::hash<std::thread::id>{}(std::this_thread::get_id()));
 }
 
+// In-order calls never run on the caller's (main) thread, and run one at a time in
+// arrival order; async calls wait their turn on a fixed set of workers, none dropped.
+TEST(CommandTable, InOrderCallsRunOneAtATimeOffTheCallersThreadInArrivalOrder) {
+  auto specs = shell::parse_command_specs(R"({ "step": { "args": { "n": "number" } } })");
+  ASSERT_TRUE(specs);
+  std::mutex mutex;  // guards ran, threads
+  std::vector<int> ran;
+  std::set<std::thread::id> threads;
+  std::atomic<int> running{0}, most_at_once{0};
+  auto built = CommandTable::build(*specs, {{"step", [&](const Json& args, const shell::CallContext&) -> shell::Result<Json> {
+    most_at_once = std::max(most_at_once.load(), ++running);
+    {
+      std::lock_guard lock(mutex);
+      ran.push_back(args["n"].get<int>());
+      threads.insert(std::this_thread::get_id());
+    }
+    std::this_thread::yield();
+    --running;
+    return Json(nullptr);
+  }}});
+  ASSERT_TRUE(built);
+  constexpr int calls = 2000;
+  std::atomic<int> answered{0};
+  std::promise<void> all;
+  for (int n = 0; n < calls; ++n)
+    built->dispatch("step", {{"n", n}}, {no_app(), "main"}, [&](shell::Result<Json> result) {
+      EXPECT_TRUE(result);
+      if (++answered == calls) all.set_value();
+    });
+  all.get_future().get();
+  std::vector<int> expected(calls);
+  std::iota(expected.begin(), expected.end(), 0);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(most_at_once.load(), 1);
+  EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+}
+
+TEST(CommandTable, TenThousandAsyncCallsStayWithinAFixedNumberOfThreads) {
+  auto specs = shell::parse_command_specs(R"({ "later": { "args": {}, "runs": "async" } })");
+  ASSERT_TRUE(specs);
+  std::mutex mutex;  // guards threads
+  std::set<std::thread::id> threads;
+  std::atomic<int> running{0}, most_at_once{0};
+  auto built = CommandTable::build(*specs, {{"later", [&](const Json&, const shell::CallContext&) -> shell::Result<Json> {
+    most_at_once = std::max(most_at_once.load(), ++running);
+    {
+      std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));  // a routine that waits on something
+    --running;
+    return Json(nullptr);
+  }}});
+  ASSERT_TRUE(built);
+  constexpr int calls = 10000;
+  std::atomic<int> answered{0};
+  std::promise<void> all;
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < calls; ++n)
+    built->dispatch("later", Json::object(), {no_app(), "main"}, [&](shell::Result<Json> result) {
+      EXPECT_TRUE(result);
+      if (++answered == calls) all.set_value();
+    });
+  all.get_future().get();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("%d async calls answered in %.2f s on %zu worker threads\n", calls, took.count(), threads.size());
+  EXPECT_EQ(answered.load(), calls);
+  EXPECT_LE(threads.size(), shell::worker_pool_size);
+  EXPECT_LE(most_at_once.load(), static_cast<int>(shell::worker_pool_size));
+}
+
 TEST(CommandTable, BuildNeedsExactlyOneRoutinePerCommand) {
   auto specs = shell::parse_command_specs(R"({ "a": { "args": {} }, "b": { "args": {} } })");
   ASSERT_TRUE(specs);
@@ -155,7 +234,7 @@ TEST(CommandTable, BuildNeedsExactlyOneRoutinePerCommand) {
 
 TEST(CommandList, ParsesTheProgramsListFormatAndRejectsBadEntries) {
   auto specs = shell::parse_command_specs(R"({ "hide_notch": { "args": {}, "reply": "null", "runs": "async" },
-                                               "set_music_app": { "args": { "app": "string" }, "reply": "null", "runs": "main" } })");
+                                               "set_music_app": { "args": { "app": "string" }, "reply": "null", "runs": "in_order" } })");
   ASSERT_TRUE(specs);
   ASSERT_EQ(specs->size(), 2u);
   EXPECT_EQ((*specs)[0].name, "hide_notch");

@@ -115,3 +115,31 @@ TEST(OperationTableTest, APluginsOperationsAreCheckedWhenItRegisters) {
     EXPECT_EQ(built.error().text, c.error);
   }
 }
+
+TEST(Grants, AWindowActsOnItselfUnlessAGrantNamesTheOther) {
+  auto grants = Grants::from_capabilities(
+      {{.identifier = "own", .windows = {"main", "settings", "setup"}, .permissions = {"core:window:allow-close"}},
+       {.identifier = "settings-closes-setup", .windows = {"settings"}, .permissions = {"core:window:allow-close"},
+        .other_windows = {"setup"}},
+       {.identifier = "dialogs-only", .windows = {"setup"}, .permissions = {"dialog:default"}, .other_windows = {"main"}}},
+      table());
+  ASSERT_TRUE(grants) << grants.error();
+  struct Case {
+    const char* caller;
+    const char* operation;
+    const char* target;
+    bool allowed;
+  };
+  for (const auto& c : {Case{"setup", "plugin:window|close", "setup", true},
+                        Case{"setup", "plugin:window|close", "main", false},  // named, but not for close
+                        Case{"main", "plugin:window|close", "settings", false},
+                        Case{"settings", "plugin:window|close", "setup", true},
+                        Case{"settings", "plugin:window|close", "main", false},
+                        Case{"settings", "plugin:window|inner_size", "setup", false},  // not granted at all
+                        Case{"other", "plugin:window|close", "other", false}}) {
+    EXPECT_EQ(grants->allows_on(c.caller, c.operation, c.target), c.allowed)
+        << c.caller << " " << c.operation << " on " << c.target;
+  }
+  EXPECT_EQ(Grants::refusal_on("setup", "main"),
+            "window \"setup\" may not act on window \"main\": a window acts on itself unless a grant names the other window");
+}

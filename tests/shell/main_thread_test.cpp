@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <mutex>
 #include <thread>
 
 #include "shell/main_thread.hpp"
+#include "shell/plugins/plugins.hpp"
 
 // Posts from several threads and from the main thread itself run on the main thread,
 // each thread's posts in the order it made them.
@@ -51,4 +60,44 @@ TEST(MainThread, RunOnMainAnswersFromAnotherThread) {
     std::thread([&] { on_main = shell::on_main_thread(); }).join();
     return on_main;
   }());
+}
+
+// A main-thread task that throws is logged in one line; the tasks after it still run
+// and the process goes on (the exception never unwinds through GLib's frames).
+TEST(MainThread, ATaskThatThrowsIsLoggedAndTheQueueGoesOn) {
+  shell::attach_main_thread();
+  std::vector<int> ran;
+  testing::internal::CaptureStderr();
+  shell::post_to_main([&] { ran.push_back(1); });
+  shell::post_to_main([] { throw std::runtime_error("a task's fault"); });
+  shell::post_to_main([] { throw 7; });
+  shell::post_to_main([&] { ran.push_back(2); });
+  while (ran.size() < 2) g_main_context_iteration(nullptr, TRUE);
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_NE(logged.find("a main-thread task failed: a task's fault\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("a main-thread task failed: an exception of unknown type\n"), std::string::npos) << logged;
+}
+
+// Work queued for the in-order worker and the pool survives a task that throws.
+TEST(BackgroundTasks, AThrowingTaskLeavesTheWorkersRunning) {
+  std::promise<void> after_in_order, after_pool;
+  shell::run_in_order([] { throw std::runtime_error("in order"); });
+  shell::run_in_order([&] { after_in_order.set_value(); });
+  for (size_t n = 0; n < shell::worker_pool_size; ++n) shell::run_in_pool([] { throw std::runtime_error("pooled"); });
+  shell::run_in_pool([&] { after_pool.set_value(); });
+  EXPECT_EQ(after_in_order.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(after_pool.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+// Before the program re-executes itself, nothing it opened is handed to the new image.
+TEST(Restart, EveryDescriptorAboveStandardErrorIsMarkedCloseOnExec) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);  // without O_CLOEXEC, as a library might open one
+  const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  shell::plugins::mark_descriptors_close_on_exec();
+  for (int fd : {pipe_ends[0], pipe_ends[1], socket_fd}) EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << fd;
+  for (int fd : {0, 1, 2}) EXPECT_FALSE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << fd;
+  for (int fd : {pipe_ends[0], pipe_ends[1], socket_fd}) close(fd);
 }

@@ -20,8 +20,8 @@ function generate(commands: unknown) {
 
 test("a new command is one entry in the list", () => {
   const { status, output } = generate({
-    get_model_id: { args: {}, reply: "string", runs: "main" },
-    set_volume: { args: { level: "number", app: "string" }, reply: "boolean", runs: "main" },
+    get_model_id: { args: {}, reply: "string", runs: "in_order" },
+    set_volume: { args: { level: "number", app: "string" }, reply: "boolean", runs: "in_order" },
   });
   expect(status).toBe(0);
   expect(output).toContain("  get_model_id: { args: Record<string, never>; reply: string };");
