@@ -330,7 +330,10 @@ ${body}
       method: 'Target.sendMessageToTarget',
       params: { targetId: connection.targetId, message: JSON.stringify({ id, method, params }) },
     }));
-    const inner = await Promise.race([answer, sleep(timeout).then(() => { throw new Error(`no answer to ${method}`); })]);
+    // The bound's timer is cleared once answered, so it never keeps the test process alive.
+    let timer;
+    const bound = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`no answer to ${method}`)), timeout); });
+    const inner = await Promise.race([answer, bound]).finally(() => clearTimeout(timer));
     if (inner.error) throw new Error(`inspector error: ${inner.error.message}`);
     return inner.result;
   }

@@ -59,17 +59,27 @@ test('10,000 calls in a burst are all answered, the in-order ones in order, on a
   const start = status();
   let peakThreads = start.threads;
   const sampler = setInterval(() => { peakThreads = Math.max(peakThreads, status().threads); }, 20);
-  const result = await burst(10000, `(n) => (n % 2 ? 'hide_notch' : 'get_preferences')`);
+  // In-order calls alone, then async ones alone (each hide_notch also sends an event to
+  // all three windows), then both mixed.
+  const inOrder = await burst(10000, `() => 'get_preferences'`);
+  const async = await burst(10000, `() => 'hide_notch'`);
+  const mixed = await burst(10000, `(n) => (n % 2 ? 'hide_notch' : 'get_preferences')`);
   clearInterval(sampler);
   const end = status();
-  console.log(`10000 calls (half get_preferences, half hide_notch) in ${result.ms.toFixed(0)} ms: ` +
-    `${Math.round(10000 / (result.ms / 1000))} calls/s; core threads ${start.threads} before, ${peakThreads} at most, ` +
-    `${end.threads} after; core resident memory ${start.rssKiB} KiB before, ${end.rssKiB} KiB after`);
-  assert.equal(result.answered, 10000);
-  assert.equal(result.failed, 0);
-  assert.deepEqual(result.answeredInOrder, Array.from({ length: 5000 }, (_, i) => 2 * i));
-  // The in-order worker and the pool add at most five threads to what was running.
-  assert.ok(peakThreads <= start.threads + 5, `threads rose from ${start.threads} to ${peakThreads}`);
+  const rate = (result) => Math.round(10000 / (result.ms / 1000));
+  console.log(`10000 calls each: get_preferences ${rate(inOrder)} calls/s, hide_notch ${rate(async)} calls/s, ` +
+    `mixed ${rate(mixed)} calls/s; core threads ${start.threads} before, ${peakThreads} at most, ${end.threads} after; ` +
+    `core resident memory ${start.rssKiB} KiB before, ${end.rssKiB} KiB after`);
+  for (const result of [inOrder, async, mixed]) {
+    assert.equal(result.answered, 10000);
+    assert.equal(result.failed, 0);
+  }
+  assert.deepEqual(inOrder.answeredInOrder, Array.from({ length: 10000 }, (_, i) => i));
+  assert.deepEqual(mixed.answeredInOrder, Array.from({ length: 5000 }, (_, i) => 2 * i));
+  // The in-order worker and the pool add five threads to what was running; the margin
+  // covers the toolkit's and the bus's own, which come and go (a thread per call would
+  // add thousands).
+  assert.ok(peakThreads <= start.threads + 10, `threads rose from ${start.threads} to ${peakThreads}`);
 });
 
 test('1,000 events reach all three windows, each in emission order', async () => {

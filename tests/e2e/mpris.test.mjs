@@ -249,11 +249,13 @@ test('a player that never answers: the call fails after its bound, the UI thread
   setState('mpv', { hang: ['Play', 'Pause'] });
   const started = Date.now();
   const pending = reply('play');
-  // Meanwhile the page's other commands, and the main thread's, still answer at once.
-  assert.deepEqual(await ok('get_preferences'), { music_app: 'MUSIC', accessibility_permission: true });
-  assert.equal(await ok('is_preferred_music_app_open'), true);
+  // Meanwhile the UI thread still answers at once; the program's commands keep their
+  // arrival order, so get_preferences answers after play.
+  const queued = reply('get_preferences');
+  assert.equal((await session.call(PAGE, 'plugin:app|name')).value, 'vellumbar');
   assert.ok(Date.now() - started < 3000, 'answered while play waits');
   const refused = await pending;
+  assert.deepEqual((await queued).value, { music_app: 'MUSIC', accessibility_permission: true });
   assert.equal(refused.ok, false);
   assert.equal(refused.error, 'org.mpris.MediaPlayer2.mpv did not answer Play within 5 s');
 

@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libvb_platform.a"
-)

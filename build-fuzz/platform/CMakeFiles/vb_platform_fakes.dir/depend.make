@@ -1,2 +1,0 @@
-# Empty dependencies file for vb_platform_fakes.
-# This may be replaced when dependencies are built.

@@ -1,2 +1,0 @@
-# Empty dependencies file for vb_core_services.
-# This may be replaced when dependencies are built.

@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for bridge_call_fuzzer.
-# This may be replaced when dependencies are built.

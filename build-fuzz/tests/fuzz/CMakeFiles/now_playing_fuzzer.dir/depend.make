@@ -1,2 +1,0 @@
-# Empty dependencies file for now_playing_fuzzer.
-# This may be replaced when dependencies are built.

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/coreharden/build-fuzz/tests/notch/notch_unit_tests[1]_tests.cmake")
-  include("/work/wt/coreharden/build-fuzz/tests/notch/notch_unit_tests[1]_tests.cmake")
-else()
-  add_test(notch_unit_tests_NOT_BUILT notch_unit_tests_NOT_BUILT)
-endif()

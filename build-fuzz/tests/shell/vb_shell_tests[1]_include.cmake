@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/coreharden/build-fuzz/tests/shell/vb_shell_tests[1]_tests.cmake")
-  include("/work/wt/coreharden/build-fuzz/tests/shell/vb_shell_tests[1]_tests.cmake")
-else()
-  add_test(vb_shell_tests_NOT_BUILT vb_shell_tests_NOT_BUILT)
-endif()
