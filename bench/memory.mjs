@@ -22,7 +22,7 @@ import path from 'node:path';
 import { repoRoot, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree, pss } from './process_tree.mjs';
-import { record, seconds, summary } from './figures.mjs';
+import { record, seconds } from './figures.mjs';
 
 let httpPort;  // picked free when the server of dist/ starts
 const settleSeconds = seconds('SETTLE_SECONDS', 20, 5);

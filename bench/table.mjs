@@ -35,9 +35,11 @@ const table = rows.map((row) => {
     row.budget?.text ?? '—', verdict(row, ratio), [runs, row.note].filter(Boolean).join('; ')];
 });
 
-const widths = header.map((h, i) => Math.max(h.length, ...table.map((r) => r[i].length)));
+// A "|" inside a cell (a command's name) would end the cell in Markdown.
+const escaped = table.map((r) => r.map((c) => c.replaceAll('|', '\\|')));
+const widths = header.map((h, i) => Math.max(h.length, ...escaped.map((r) => r[i].length)));
 const line = (cells) => `| ${cells.map((c, i) => c.padEnd(widths[i])).join(' | ')} |`;
-const markdown = [line(header), `|${widths.map((w) => '-'.repeat(w + 2)).join('|')}|`, ...table.map(line)].join('\n');
+const markdown = [line(header), `|${widths.map((w) => '-'.repeat(w + 2)).join('|')}|`, ...escaped.map(line)].join('\n');
 
 console.log(`\n${markdown}`);
 

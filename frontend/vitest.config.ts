@@ -14,6 +14,9 @@ export default mergeConfig(
             name: "unit",
             include: ["tests/unit/**/*.test.{ts,tsx}"],
             environment: "happy-dom",
+            // The first test of a file that draws views loads the whole icon set (every module of
+            // lucide's index), which takes over 5 s on a busy two-core machine.
+            testTimeout: 30_000,
           },
         },
         {

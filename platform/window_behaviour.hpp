@@ -20,10 +20,12 @@ inline constexpr uint32_t full_screen_auxiliary = 1u << 8;
 
 // Platform-specific (X11): can_join_all_spaces makes the window sticky: on every
 // workspace (_NET_WM_STATE_STICKY, _NET_WM_DESKTOP 0xFFFFFFFF). full_screen_auxiliary
-// keeps it above other windows (_NET_WM_STATE_ABOVE), since X11 has no workspace of
-// a full-screen window's own: a sticky window is already beside it, and whether it
-// shows over a focused full-screen window is then up to the window manager's layers.
-// Other flags fail.
+// keeps it above every window, a focused full-screen one included: EWMH window managers
+// stack that above any layer a client may ask for, so the window becomes override-redirect
+// (outside the window manager's stacking, on every workspace, never focused by it; a
+// mapped window is withdrawn and mapped again for that) and raises itself again whenever
+// another top-level window is mapped or restacked over it. Without the flag it is managed
+// again. Other flags fail.
 Result<void> set_collection_behaviour(void* native_window, uint32_t flags);
 
 // Platform-specific (X11): the window manager draws no shadow on an undecorated

@@ -35,6 +35,10 @@ class App {
   // Delivers `event` with `payload` to every listener of that name in every window,
   // in emission order.
   Result<void> emit(std::string_view event, const Json& payload);
+  // Like emit(), and the shell keeps `payload` as the event's current value: a page that
+  // starts listening to `event` later (a window opened or reloaded after the last
+  // change) is handed it at once instead of waiting for the next change.
+  Result<void> emit_and_keep(std::string_view event, const Json& payload);
 
   Result<void> add_tray(TrayOptions options);
 

@@ -1,4 +1,6 @@
-// The now-playing poller on the shell: events go to every window of the application.
+// The now-playing poller on the shell: events go to every window of the application, and
+// the last record also to each page that starts listening later, since an unchanged track
+// is never sent again.
 #include "src/now_playing_task.hpp"
 
 #include "src/bridge_records.hpp"
@@ -7,8 +9,8 @@
 namespace vellumbar {
 
 void run_now_playing_poller(shell::App& app, std::stop_token stop) {
-  music_backend().report_now_playing([app](const Music& music) mutable { return app.emit("music", music_json(music)); },
-                                     stop);
+  music_backend().report_now_playing(
+      [app](const Music& music) mutable { return app.emit_and_keep("music", music_json(music)); }, stop);
 }
 
 }  // namespace vellumbar

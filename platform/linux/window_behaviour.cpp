@@ -1,11 +1,14 @@
 #include "platform/window_behaviour.hpp"
 
+#include "platform/log.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,6 +96,132 @@ Result<void> flushed(const X11Target& target) {
 
 constexpr unsigned long all_desktops = 0xFFFFFFFF;
 
+// Above full-screen windows. EWMH window managers put a focused full-screen window above
+// every layer a client can ask for (docks and keep-above included), so the overlay leaves
+// the window manager's stacking altogether: it is override-redirect, and it raises itself
+// again whenever another top-level window is mapped or restacked over it.
+
+// Whether a viewable top-level window other than `own` lies above `own`.
+bool covered(Display* display, ::Window root, ::Window own) {
+  ::Window root_return = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return false;
+  bool found_above = false;
+  for (unsigned int i = count; i-- > 0;) {
+    if (children[i] == own) break;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        attributes.c_class == InputOutput) {
+      found_above = true;
+      break;
+    }
+  }
+  if (children) XFree(children);
+  return found_above;
+}
+
+struct OnTop {
+  GtkWindow* window = nullptr;
+  // Two programs that both insist on the top would raise each other for ever; past this
+  // many raises within a second the overlay lets the other one be.
+  std::chrono::steady_clock::time_point second_start{};
+  int raises_this_second = 0;
+  bool said_so = false;
+};
+constexpr int max_raises_per_second = 20;
+
+GdkFilterReturn raise_when_covered(GdkXEvent* native_event, GdkEvent*, gpointer data) {
+  auto* on_top = static_cast<OnTop*>(data);
+  auto* event = static_cast<XEvent*>(native_event);
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(on_top->window));
+  if (!gdk || !gdk_window_is_visible(gdk)) return GDK_FILTER_CONTINUE;
+  const ::Window own = GDK_WINDOW_XID(gdk);
+  ::Window subject = 0;
+  if (event->type == MapNotify) subject = event->xmap.window;
+  else if (event->type == ConfigureNotify) subject = event->xconfigure.window;
+  else if (event->type == CirculateNotify) subject = event->xcirculate.window;
+  else return GDK_FILTER_CONTINUE;
+  if (subject == own) return GDK_FILTER_CONTINUE;
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  if (!covered(display, DefaultRootWindow(display), own)) return GDK_FILTER_CONTINUE;
+
+  const auto now = std::chrono::steady_clock::now();
+  if (now - on_top->second_start >= std::chrono::seconds(1)) {
+    on_top->second_start = now;
+    on_top->raises_this_second = 0;
+  }
+  if (++on_top->raises_this_second > max_raises_per_second) {
+    if (!on_top->said_so) {
+      // Said once: a fight with another program would otherwise fill the log.
+      log_error("Another window keeps raising itself over the overlay; the overlay stops raising itself for a second");
+      on_top->said_so = true;
+    }
+    return GDK_FILTER_CONTINUE;
+  }
+  XRaiseWindow(display, own);
+  return GDK_FILTER_CONTINUE;
+}
+
+constexpr const char* on_top_key = "vellumbar-on-top";
+
+void stop_raising(gpointer data) {
+  auto* on_top = static_cast<OnTop*>(data);
+  gdk_window_remove_filter(gdk_get_default_root_window(), raise_when_covered, on_top);
+  delete on_top;
+}
+
+// Waits (bounded) until a window the window manager had framed is a child of the root
+// again, so that mapping it next is not caught in the frame being torn down.
+void wait_until_child_of_root(Display* display, ::Window window) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+    if (children) XFree(children);
+    if (parent == root) return;
+    g_usleep(5'000);
+  }
+}
+
+// Makes the window override-redirect (or managed again). X reads the attribute when a
+// window is mapped, so a mapped window is withdrawn and mapped again.
+void set_override_redirect(const X11Target& target, bool on) {
+  GtkWidget* widget = GTK_WIDGET(target.gtk);
+  gtk_widget_realize(widget);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), &attributes) &&
+      static_cast<bool>(attributes.override_redirect) == on) {
+    return;
+  }
+  const bool shown = gtk_widget_get_visible(widget);
+  if (shown) {
+    gtk_widget_hide(widget);
+    wait_until_child_of_root(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk));
+  }
+  gdk_window_set_override_redirect(gdk, on);
+  if (shown) gtk_widget_show(widget);
+}
+
+void keep_over_full_screen(const X11Target& target, bool on) {
+  set_override_redirect(target, on);
+  GObject* object = G_OBJECT(target.gtk);
+  const bool watching = g_object_get_data(object, on_top_key) != nullptr;
+  if (on && !watching) {
+    GdkWindow* root = gdk_get_default_root_window();
+    gdk_window_set_events(root, static_cast<GdkEventMask>(gdk_window_get_events(root) | GDK_SUBSTRUCTURE_MASK));
+    auto* on_top = new OnTop{.window = target.gtk};
+    gdk_window_add_filter(root, raise_when_covered, on_top);
+    g_object_set_data_full(object, on_top_key, on_top, stop_raising);
+  } else if (!on && watching) {
+    g_object_set_data(object, on_top_key, nullptr);
+  }
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(target.gtk));
+  if (on && gdk && gdk_window_is_visible(gdk)) gdk_window_raise(gdk);
+}
+
 }  // namespace
 
 Result<void> set_collection_behaviour(void* native_window, uint32_t flags) {
@@ -118,6 +247,8 @@ Result<void> set_collection_behaviour(void* native_window, uint32_t flags) {
     gtk_window_set_keep_above(target->gtk, TRUE);
     write_state_without_window_manager(*target, "_NET_WM_STATE_ABOVE", true);
   }
+  keep_over_full_screen(*target, flags & full_screen_auxiliary);
+  target->gdk = gtk_widget_get_window(GTK_WIDGET(target->gtk));
   return flushed(*target);
 }
 

@@ -41,6 +41,15 @@ Result<void> App::emit(std::string_view event, const Json& payload) {
   return {};
 }
 
+Result<void> App::emit_and_keep(std::string_view event, const Json& payload) {
+  if (auto valid = check_event_name(event); !valid) return valid;
+  post_to_main([state = state_, event = std::string(event), payload] {
+    state->kept_events.insert_or_assign(event, payload);
+    broadcast_event(*state, event, payload);
+  });
+  return {};
+}
+
 Result<void> App::add_tray(TrayOptions options) {
   return run_on_main([&] { return create_tray(*state_, std::move(options)); });
 }

@@ -44,6 +44,8 @@ struct AppState {
   WebKitSettings* web_settings = nullptr;              // opaque windows: not composited
   WebKitSettings* transparent_web_settings = nullptr;  // see-through windows: composited
   std::map<std::string, std::shared_ptr<WindowHost>, std::less<>> windows;
+  // The last payload of each event sent with App::emit_and_keep, for pages that listen later.
+  std::map<std::string, Json, std::less<>> kept_events;
   // Plugins' part in every new web view (notifications, …).
   std::vector<std::function<void(WebKitWebView*, const std::string& label)>> web_view_hooks;
   // Set by the link-opening plugin: hands an outside address to the system; true when taken.

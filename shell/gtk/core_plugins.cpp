@@ -98,8 +98,12 @@ void listen_to_event(const Json& args, const CallContext& context, Reply reply) 
   if (auto valid = check_event_name(*event); !valid) return reply(fail(valid.error()));
   auto host = find_window(state_of(context.app), context.window_label);
   if (!host) return reply(fail("the calling window has closed"));
-  ++host->listened_events[*event];
+  const bool first = ++host->listened_events[*event] == 1;
   reply(Json(nullptr));
+  // The page's handler is in place before it asks; the shell delivers to a window once
+  // per event however often its page listens, so the kept value goes only to a first listen.
+  auto& kept = state_of(context.app).kept_events;
+  if (auto found = kept.find(*event); first && found != kept.end()) deliver_event(state_of(context.app), *host, *event, found->second);
 }
 
 void stop_listening(const Json& args, const CallContext& context, Reply reply) {

@@ -116,6 +116,9 @@ before(async () => {
     `[Desktop Entry]\nType=Application\nName=Quod Libet\nExec=/bin/sh -c "echo quodlibet >> '${launched}'"\n`);
   await session.start();
   await session.target(PAGE);
+  // The page is handed the current record when it starts listening; count from after that.
+  await waitFor(async () => (await session.evaluate(PAGE, `JSON.parse(localStorage.getItem('music') ?? '{}').track_name === 'Song A'`)),
+    { what: 'the page to show the first track' });
   await listenForMusic();
 });
 

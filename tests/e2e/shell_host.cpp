@@ -18,6 +18,7 @@ namespace {
 
 std::string commands_json = R"({
   "emit_burst":   { "args": { "event": "string", "count": "number" }, "runs": "async" },
+  "emit_kept":    { "args": { "event": "string", "payload": "string" }, "runs": "async" },
   "open_window":  { "args": { "label": "string", "route": "string" }, "runs": "in_order" },
   "watch_close":  { "args": { "label": "string" }, "runs": "in_order" },
   "close_window": { "args": { "label": "string" }, "runs": "in_order" },
@@ -44,6 +45,12 @@ std::map<std::string, shell::Routine, std::less<>> routines() {
        [](const Json& args, const shell::CallContext& context) -> Result<Json> {
          for (int i = 0; i < args["count"].get<int>(); ++i)
            if (auto sent = context.app.emit(args["event"].get<std::string>(), Json(i)); !sent) return shell::fail(sent.error());
+         return Json(nullptr);
+       }},
+      {"emit_kept",
+       [](const Json& args, const shell::CallContext& context) -> Result<Json> {
+         if (auto sent = context.app.emit_and_keep(args["event"].get<std::string>(), args["payload"]); !sent)
+           return shell::fail(sent.error());
          return Json(nullptr);
        }},
       {"open_window",

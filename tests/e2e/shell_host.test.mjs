@@ -59,6 +59,21 @@ test('events emitted by the core from a background thread arrive in order', asyn
   assert.deepEqual(received, [...Array(200).keys()]);
 });
 
+test('a page that listens after a kept event is handed its last payload once; plain events are not kept', async () => {
+  for (const payload of ['one', 'two']) assert.equal((await session.call(MAIN, 'emit_kept', { event: 'kept', payload })).ok, true);
+  assert.equal((await session.call(MAIN, 'emit_burst', { event: 'plain', count: 1 })).ok, true);
+  await listen(MAIN, 'kept');
+  await listen(MAIN, 'plain');
+  await waitFor(async () => (await got(MAIN, 'kept')).length === 1, { what: 'the kept payload' });
+  // Later changes follow as usual; listening again on the same page hands nothing twice.
+  assert.equal((await session.call(MAIN, 'emit_kept', { event: 'kept', payload: 'three' })).ok, true);
+  assert.equal((await session.call(MAIN, 'plugin:event|listen', { event: 'kept' })).ok, true);
+  await waitFor(async () => (await got(MAIN, 'kept')).length === 2, { what: 'the later event' });
+  await sleep(300);
+  assert.deepEqual(await got(MAIN, 'kept'), ['two', 'three']);
+  assert.deepEqual(await got(MAIN, 'plain'), []);
+});
+
 test('a window opened at "/settings" gets the page document at that route', async () => {
   assert.equal((await session.call(MAIN, 'open_window', { label: 'settings', route: '/settings' })).ok, true);
   assert.equal(await session.evaluate(SETTINGS, 'location.pathname'), '/settings');
@@ -70,6 +85,10 @@ test('a window opened at "/settings" gets the page document at that route', asyn
   assert.equal(refused.error, 'plugin:window|set_title not allowed on window "settings"');
   const title = await session.call(SETTINGS, 'plugin:window|title');
   assert.equal(title.value, 'settings');
+  // A page loaded after the last kept event hears it as soon as it listens.
+  await listen(SETTINGS, 'kept');
+  await waitFor(async () => (await got(SETTINGS, 'kept')).length === 1, { what: 'the kept payload in the new window' });
+  assert.deepEqual(await got(SETTINGS, 'kept'), ['three']);
 });
 
 // Processes whose parent is `pid`, by their short name (/proc/<pid>/comm).

@@ -85,6 +85,10 @@ class Observer {
     return input;
   }
 
+  bool override_redirect(::Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect;
+  }
   bool window_manager_running() { return !property(root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
 
   bool viewable(::Window window) {
@@ -187,26 +191,16 @@ class WindowBehaviour : public ::testing::Test {
   std::vector<GtkWidget*> others_;
 };
 
-TEST_F(WindowBehaviour, OverlayStateIsVisibleToOtherClients) {
+// The overlay leaves the window manager's stacking (override-redirect), so no layer a
+// client can ask for, not even a focused full-screen window's, goes above it.
+TEST_F(WindowBehaviour, OverlayIsOutsideTheWindowManagersStacking) {
   make_overlay();
   const ::Window window = xid(overlay_);
-  for (const char* state :
-       {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-    SCOPED_TRACE(state);
-    EXPECT_TRUE(pump_until([&] { return observer_.has_state(window, state); }));
-  }
-  // On every desktop; window managers without the sticky state (openbox) say it
-  // through the desktop number alone.
-  EXPECT_TRUE(pump_until([&] {
-    return observer_.property(window, "_NET_WM_DESKTOP") == std::vector<unsigned long>{0xFFFFFFFF};
-  }));
-  const auto supported = observer_.property(observer_.root(), "_NET_SUPPORTED");
-  const bool sticky_state_supported =
-      !observer_.window_manager_running() ||
-      std::ranges::find(supported, observer_.atom("_NET_WM_STATE_STICKY")) != supported.end();
-  if (sticky_state_supported) {
-    EXPECT_TRUE(observer_.has_state(window, "_NET_WM_STATE_STICKY"));
-  }
+  EXPECT_TRUE(pump_until([&] { return observer_.viewable(window); }));
+  EXPECT_TRUE(observer_.override_redirect(window));
+  EXPECT_EQ(observer_.toplevel_of(window), window) << "no frame around it";
+  const auto clients = observer_.property(observer_.root(), "_NET_CLIENT_LIST");
+  EXPECT_EQ(std::ranges::find(clients, window), clients.end()) << "not among the managed windows";
   EXPECT_EQ(observer_.property(window, "_NET_WM_WINDOW_TYPE"),
             std::vector<unsigned long>{observer_.atom("_NET_WM_WINDOW_TYPE_DOCK")});
   EXPECT_EQ(observer_.input_hint(window), std::optional<bool>(false));
@@ -220,6 +214,8 @@ TEST_F(WindowBehaviour, UndoingTheSettingsClearsTheState) {
   ASSERT_TRUE(platform::set_window_level(native, platform::normal_window_level));
   ASSERT_TRUE(platform::set_activation_policy(native, platform::ActivationPolicy::Regular));
   const ::Window window = xid(overlay_);
+  EXPECT_TRUE(pump_until([&] { return observer_.viewable(window); }));
+  EXPECT_FALSE(observer_.override_redirect(window)) << "managed again";
   EXPECT_TRUE(pump_until([&] { return observer_.property(window, "_NET_WM_STATE").empty(); }));
   EXPECT_EQ(observer_.property(window, "_NET_WM_WINDOW_TYPE"),
             std::vector<unsigned long>{observer_.atom("_NET_WM_WINDOW_TYPE_NORMAL")});
@@ -289,9 +285,9 @@ TEST_F(WindowBehaviour, NeverTakesTheKeyboardFocus) {
 }
 
 // Window managers following the EWMH stacking order put a focused full-screen window
-// above every other managed window, panels and keep-above windows included; the
-// overlay stays on that desktop and comes back on top once the focus moves on.
-TEST_F(WindowBehaviour, StaysBesideFullScreenWindows) {
+// above every managed window, panels and keep-above windows included; the overlay is
+// outside that order and raises itself back over it.
+TEST_F(WindowBehaviour, StaysAboveAFocusedFullScreenWindow) {
   if (!observer_.window_manager_running()) GTEST_SKIP() << "stacking layers need a window manager";
   make_overlay();
   GtkWidget* full = other("full", 400, 300);
@@ -301,14 +297,11 @@ TEST_F(WindowBehaviour, StaysBesideFullScreenWindows) {
     return gtk_window_is_active(GTK_WINDOW(full)) &&
            observer_.has_state(xid(full), "_NET_WM_STATE_FULLSCREEN");
   }));
-  EXPECT_TRUE(observer_.viewable(xid(overlay_)));
-
-  GtkWidget* marker = other("marker", 200, 100);
-  observer_.send_to_window_manager(xid(marker), "_NET_ACTIVE_WINDOW", 2);
-  ASSERT_TRUE(pump_until([&] { return gtk_window_is_active(GTK_WINDOW(marker)); }));
   EXPECT_TRUE(pump_until([&] {
     return observer_.stacking_index(xid(overlay_)) > observer_.stacking_index(xid(full));
   }));
+  EXPECT_TRUE(observer_.viewable(xid(overlay_)));
+  EXPECT_TRUE(gtk_window_is_active(GTK_WINDOW(full))) << "the full-screen window keeps the focus";
 }
 
 }  // namespace

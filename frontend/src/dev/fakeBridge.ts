@@ -11,7 +11,8 @@ export interface FakeBridgeOptions {
 }
 
 export interface FakeBridge {
-  calls: { cmd: string; args: unknown }[];
+  /** Every call, with when it was made and when it was answered (`performance.now()` times). */
+  calls: { cmd: string; args: unknown; at: number; answeredAt?: number }[];
   subscribed: string[];
   emit(event: string, payload: unknown): void;
 }
@@ -65,7 +66,8 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
 
   document.addEventListener("vellumbar:call", (event) => {
     const { id, cmd, args } = JSON.parse((event as CustomEvent<string>).detail);
-    bridge.calls.push({ cmd, args });
+    const call: FakeBridge["calls"][number] = { cmd, args, at: performance.now() };
+    bridge.calls.push(call);
     let reply: object;
     if (cmd === "plugin:event|listen") {
       if (!bridge.subscribed.includes(args.event)) bridge.subscribed.push(args.event);
@@ -81,6 +83,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     }
     if (cmd === "hide_notch") bridge.emit("notch_hovered", false);
     setTimeout(() => {
+      call.answeredAt = performance.now();
       document.dispatchEvent(new CustomEvent("vellumbar:reply", { detail: JSON.stringify(reply) }));
     }, delays[cmd] ?? 0);
   });

@@ -10,7 +10,7 @@ const CHROMIUM = "/usr/bin/chromium";
 export const artifacts = resolve(dirname(fileURLToPath(import.meta.url)), "../../../test-artifacts/frontend");
 
 /** Debian's Chromium, never a downloaded browser. Each launch gets a fresh temporary profile. */
-export async function launchChromium(): Promise<Browser> {
+export async function launchChromium(extraArgs: string[] = []): Promise<Browser> {
   if (!existsSync(CHROMIUM)) {
     throw new Error(`${CHROMIUM} is missing: run scripts/install-deps.sh (as root) to install Debian's chromium`);
   }
@@ -26,6 +26,7 @@ export async function launchChromium(): Promise<Browser> {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      ...extraArgs,
     ],
   });
 }
@@ -40,6 +41,12 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Opens the page in this context (shared local storage) instead of a new one. */
   context?: BrowserContext;
+  /**
+   * The camera: "none" (the default) refuses every request as a machine without one does;
+   * "browser" leaves the request to the browser (a fake device, or its permission decision).
+   * Requests are counted either way.
+   */
+  camera?: "none" | "browser";
   /** Runs before the page loads, after the stand-ins are installed: more init scripts, routes. */
   beforeLoad?: (page: Page) => Promise<unknown>;
 }
@@ -63,18 +70,21 @@ export async function openPage(browser: Browser, options: OpenOptions = {}): Pro
   const errors: Error[] = [];
   page.on("pageerror", (error) => errors.push(error));
   await page.addInitScript(installFakeBridge, options.bridge ?? {});
-  await page.addInitScript(() => {
+  await page.addInitScript((passOn: boolean) => {
     // Counts camera requests; the page must not make any unless the user opens the mirror.
-    const win = window as unknown as { __cameraRequests: number };
+    const win = window as unknown as { __cameraRequests: number; __cameraStreams: MediaStream[] };
     win.__cameraRequests = 0;
+    win.__cameraStreams = []; // every stream handed to the page, to see that it stopped them
     const devices = navigator.mediaDevices;
     if (devices) {
-      devices.getUserMedia = () => {
+      const request = devices.getUserMedia.bind(devices);
+      devices.getUserMedia = (constraints?: MediaStreamConstraints) => {
         win.__cameraRequests++;
+        if (passOn) return request(constraints).then((stream) => (win.__cameraStreams.push(stream), stream));
         return Promise.reject(new DOMException("no camera in tests", "NotFoundError"));
       };
     }
-  });
+  }, options.camera === "browser");
   if (options.storage) {
     await page.addInitScript((entries: Record<string, string>) => {
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);

@@ -408,7 +408,7 @@ describe("the panel", () => {
     expect(await selectedTab(page)).toBe("TIMER");
     expect(await page.getAttribute('button[aria-label="Timer"]', "aria-pressed")).toBe("true");
     await page.click('button[aria-label="Actions"]');
-    expect(await page.isVisible('[data-placeholder="Controls"]')).toBe(true);
+    expect(await page.isVisible('[data-testid="controls"]')).toBe(true);
     await collapse(page);
     await expand(page);
     expect(await selectedTab(page)).toBe("ACTIONS");
@@ -421,13 +421,16 @@ describe("the panel", () => {
     await expand(page);
     await page.click('button[aria-label="Mirror"]');
     expect(await selectedTab(page)).toBe("MIRROR");
-    expect(await page.isVisible('[data-placeholder="Mirror"]')).toBe(true);
+    expect(await page.isVisible('[data-testid="mirror"]')).toBe(true);
     await collapse(page);
-    expect(await page.$('[data-placeholder="Mirror"]')).toBeNull();
+    expect(await page.$('[data-testid="mirror"]')).toBeNull();
+    const requests = () => page.evaluate(() => (window as unknown as { __cameraRequests: number }).__cameraRequests);
+    const before = await requests();
+    // Opening takes half a second, more than the mirror's 200 ms: had it opened on the mirror, it would have asked.
     await expand(page);
     expect(await selectedTab(page)).toBe("TIMER");
     expect(await page.getAttribute('button[aria-label="Mirror"]', "aria-pressed")).toBe("false");
-    expect(await page.evaluate(() => (window as unknown as { __cameraRequests: number }).__cameraRequests)).toBe(0);
+    expect(await requests()).toBe(before);
     await context.close();
   });
 

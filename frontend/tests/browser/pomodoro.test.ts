@@ -54,4 +54,42 @@ describe("the pomodoro timer in the panel", () => {
     expect(errors).toEqual([]);
     await context.close();
   });
+
+  test("play in the last second stands at a full break, and the collapsed notch pulses until hovered", async () => {
+    const { page, context, errors } = await openPage(browser, {
+      storage: { pomodoro: JSON.stringify({ workTime: 1000, breakTime: 300000 }) },
+    });
+    await waitForWiring(page);
+    await expand(page);
+    await page.click('[data-testid="pomodoro"] button[aria-label="Play"]');
+    expect(await page.textContent('[data-testid="pomodoro-header"]')).toBe("It's Break Time!");
+    expect(await page.textContent('[data-testid="pomodoro-time"]')).toBe("5:00");
+    expect(await page.isVisible('[data-testid="pomodoro"] button[aria-label="Play"]')).toBe(true);
+    // Open panel: no indicator.
+    expect(await page.$('[data-testid="ping"]')).toBeNull();
+
+    await emit(page, "notch_hovered", false);
+    await expect.poll(() => opacityOf(page, "ping"), { timeout: 3000 }).toBe(1);
+    const style = await page.evaluate(() => {
+      const box = document.querySelector<HTMLElement>('[data-testid="ping"]')!;
+      const bar = getComputedStyle(box.firstElementChild!);
+      const { x, y, width, height } = box.getBoundingClientRect();
+      return {
+        box: { x, y, width, height, fade: getComputedStyle(box).transitionDuration, z: getComputedStyle(box).zIndex },
+        bar: { name: bar.animationName, duration: bar.animationDuration, timing: bar.animationTimingFunction, count: bar.animationIterationCount },
+      };
+    });
+    expect(style).toEqual({
+      box: { x: 225, y: 27, width: 70, height: 7, fade: "0.3s", z: "-10" },
+      bar: { name: "ping", duration: "1s", timing: "cubic-bezier(0, 0, 0.2, 1)", count: "infinite" },
+    });
+    await screenshot(page, "pomodoro-break-indicator");
+
+    // Hovering fades it out; once the panel opens it is gone.
+    await emit(page, "notch_hovered", true);
+    await expect.poll(() => opacityOf(page, "ping"), { timeout: 3000 }).toBe(0);
+    await expect.poll(() => page.$('[data-testid="ping"]'), { timeout: 3000 }).toBeNull();
+    expect(errors).toEqual([]);
+    await context.close();
+  });
 });

@@ -54,13 +54,34 @@ test("a picture that arrives after the page was left is stopped at once and neve
   expect(view.srcObject).toBe(null);
 });
 
-test("a refused camera leaves the picture empty", async () => {
+test("a refused camera leaves the picture empty and is reported", async () => {
   const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  const failures: unknown[] = [];
   const view = video();
-  const release = showCamera(view);
-  refuse(new Error("NotAllowedError"));
+  const release = showCamera(view, (error) => failures.push(error));
+  const refusal = new Error("NotAllowedError");
+  refuse(refusal);
   await flush();
   expect(view.srcObject).toBe(null);
+  expect(failures).toEqual([refusal]);
   release();
   expect(warn).toHaveBeenCalled();
+});
+
+test("a refusal that comes after the release is not reported", async () => {
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  const failures: unknown[] = [];
+  const release = showCamera(video(), (error) => failures.push(error));
+  release();
+  refuse(new Error("NotAllowedError"));
+  await flush();
+  expect(failures).toEqual([]);
+});
+
+test("a page without media devices reports the failure at once", () => {
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.stubGlobal("navigator", {});
+  const failures: unknown[] = [];
+  showCamera(video(), (error) => failures.push(error))();
+  expect(failures).toHaveLength(1);
 });

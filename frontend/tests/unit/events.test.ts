@@ -215,6 +215,11 @@ describe("storage changes from other windows", () => {
     page.onStorageChange(storageChange("pomodoro", '{"workTime":60000,"breakTime":30000}'));
     expect(page.pomodoro.workTime).toBe(60000);
     expect(page.pomodoroTimer.remainingTime).toBe(1234000);
+
+    // A break that stands takes the new break length, not the work length.
+    Object.assign(page.pomodoroTimer, { isStarted: false, isBreakTime: true });
+    page.onStorageChange(storageChange("pomodoro", '{"workTime":90000,"breakTime":45000}'));
+    expect(page.pomodoroTimer.remainingTime).toBe(45000);
   });
 
   test("a value that is not JSON is ignored", async () => {

@@ -105,7 +105,7 @@ describe("the reading and its display", () => {
   });
 });
 
-describe("the pomodoro timer", { timeout: 30_000 }, () => {
+describe("the pomodoro timer", () => {
   test("play starts a work period at its full length and ticks once a second", async () => {
     const view = await showTimer();
     expect([view.time(), view.header(), view.playPause().getAttribute("aria-label")]).toEqual(["25:00", "Pomodoro Timer", "Play"]);
@@ -318,7 +318,7 @@ describe("the pomodoro timer", { timeout: 30_000 }, () => {
   });
 });
 
-describe("notify", { timeout: 30_000 }, () => {
+describe("notify", () => {
   test.each([
     ["granted", undefined, undefined, true],
     ["denied", undefined, "granted", true],
@@ -357,7 +357,7 @@ describe("notify", { timeout: 30_000 }, () => {
   });
 });
 
-describe("the break indicator", { timeout: 30_000 }, () => {
+describe("the break indicator", () => {
   test.each([
     [false, false, false, null],
     [false, true, false, null],

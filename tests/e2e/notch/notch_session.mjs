@@ -1,5 +1,5 @@
 // A harness session with what the notch overlay needs around it: a window manager
-// (openbox, so stacking, desktops and focus are real), a status-area host on the
+// (openbox, or xfwm4; so stacking, desktops and focus are real), a status-area host on the
 // private bus, and probes for the overlay's X11 state.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -56,15 +56,19 @@ export class NotchSession extends Session {
   }
 
   // The harness starts the bus right before the program: the window manager comes in between.
+  // options.windowManager: "openbox" (the default) or "xfwm4" (Xfce's, compositing).
   async startBus() {
     await super.startBus();
-    // openbox can still end at once while the display settles: start it again until it stays.
-    let wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
+    const [program, args] = this.options.windowManager === 'xfwm4'
+      ? ['xfwm4', ['--compositor=on', '--vblank=off', '--sm-client-disable']]
+      : ['openbox', ['--sm-disable']];
+    // A window manager can still end at once while the display settles: start it again until it stays.
+    let wm = this.helper(program, args, this.desktopEnv());
     let starts = 1;
     await waitFor(() => {
       if (wm.exitCode !== null) {
-        if (starts++ >= 5) throw new Error(`openbox ended: ${wm.output()}`);
-        wm = this.helper('openbox', ['--sm-disable'], this.desktopEnv());
+        if (starts++ >= 5) throw new Error(`${program} ended: ${wm.output()}`);
+        wm = this.helper(program, args, this.desktopEnv());
         return false;
       }
       return this.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
@@ -95,6 +99,27 @@ export class NotchSession extends Session {
     const info = this.x('xwininfo', '-id', String(id));
     const field = (name) => Number(info.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
     return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height') };
+  }
+
+  // The root's children, the top of the stack first (as xwininfo lists them).
+  stackingTopFirst() {
+    return [...this.x('xwininfo', '-root', '-children').matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => Number(m[1]));
+  }
+
+  // The child of the root that holds `id`: its frame under a window manager, or itself.
+  topLevelOf(id) {
+    for (;;) {
+      const tree = this.x('xwininfo', '-tree', '-id', String(id));
+      const root = Number(tree.match(/Root window id: (0x[0-9a-f]+)/)[1]);
+      const parent = Number(tree.match(/Parent window id: (0x[0-9a-f]+)/)[1]);
+      if (parent === root) return id;
+      id = parent;
+    }
+  }
+
+  // Whether the window manager leaves the window alone (override-redirect).
+  overrideRedirect(id) {
+    return /Override Redirect State: yes/.test(this.x('xwininfo', '-id', String(id), '-all'));
   }
 
   // xprop's text for the window's properties.

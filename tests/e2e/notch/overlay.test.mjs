@@ -20,19 +20,17 @@ test('the overlay sits centred at the top edge: x 992, y 0, 520 × 146 points', 
   assert.deepEqual(size.value, { width: 1040, height: 292 });
 });
 
-test('the overlay is on every desktop, above others, out of task bars and pagers, and takes no focus', () => {
-  const props = session.properties(session.overlay, '_NET_WM_STATE', '_NET_WM_DESKTOP', '_NET_WM_WINDOW_TYPE', 'WM_HINTS', '_GTK_FRAME_EXTENTS');
-  assert.match(props, /_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_ABOVE/);
-  assert.match(props, /_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_TASKBAR/);
-  assert.match(props, /_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_SKIP_PAGER/);
-  // openbox has no sticky state: "on every desktop" is desktop 0xFFFFFFFF.
-  assert.match(props, /_NET_WM_DESKTOP\(CARDINAL\) = 4294967295/);
+test('the overlay is outside the window manager\'s stacking: on every desktop, above all, in no task bar, never focused', () => {
+  // Override-redirect: the window manager neither stacks, frames, lists nor focuses it, and it
+  // shows on whichever desktop is current.
+  assert.equal(session.overrideRedirect(session.overlay), true);
+  assert.equal(session.topLevelOf(session.overlay), session.overlay, 'no frame around it');
+  const clients = session.x('xprop', '-root', '_NET_CLIENT_LIST');
+  assert.ok(!clients.includes(`0x${session.overlay.toString(16)}`), `not among the managed windows: ${clients}`);
+  const props = session.properties(session.overlay, '_NET_WM_WINDOW_TYPE', 'WM_HINTS', '_GTK_FRAME_EXTENTS');
   assert.match(props, /_NET_WM_WINDOW_TYPE\(ATOM\) = _NET_WM_WINDOW_TYPE_DOCK/);
   assert.match(props, /Client accepts input or input focus: False/);
   assert.match(props, /_GTK_FRAME_EXTENTS:\s+not found/);
-  // No task-bar entry: pagers and task bars list the windows without skip states.
-  const clients = session.x('xprop', '-root', '_NET_CLIENT_LIST');
-  assert.ok(clients.includes(`0x${session.overlay.toString(16)}`), 'the window manager manages the overlay');
 });
 
 test('no setup window opens when the permission is recorded', async () => {
@@ -44,11 +42,12 @@ test('no setup window opens when the permission is recorded', async () => {
 test('before any hovering, a click on the overlay reaches the window below it', async () => {
   assert.deepEqual(session.inputShape(session.overlay), []);
   const below = await session.clickTarget(1000, 0, 600, 292);
-  // The overlay stays above the window opened after it (the list runs bottom to top).
+  // The overlay stays above the window opened after it.
   const [targetWindow] = session.windowsTitled('click target');
-  const stacking = session.x('xprop', '-root', '_NET_CLIENT_LIST_STACKING');
-  const order = [...stacking.matchAll(/0x[0-9a-f]+/g)].map((m) => Number(m[0]));
-  assert.ok(order.indexOf(session.overlay) > order.indexOf(targetWindow), `overlay above the click target in ${stacking}`);
+  await waitFor(() => {
+    const order = session.stackingTopFirst();
+    return order.indexOf(session.overlay) < order.indexOf(session.topLevelOf(targetWindow));
+  }, { timeout: 5000, what: 'the overlay above the click target' });
   session.click(...OVERLAY_NOT_NOTCH);
   await waitFor(() => below.clicks().length > 0, { timeout: 5000, what: 'the click below the overlay' });
   assert.deepEqual(below.clicks(), [OVERLAY_NOT_NOTCH]);
