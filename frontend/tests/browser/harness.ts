@@ -2,7 +2,7 @@ import { existsSync, mkdirSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { inject } from "vitest";
+import { expect, inject } from "vitest";
 import { installFakeBridge, type FakeBridgeOptions } from "../../src/dev/fakeBridge";
 
 const CHROMIUM = "/usr/bin/chromium";
@@ -169,3 +169,9 @@ export const playingTrack = {
   track_number: "3",
   player_state: "playing",
 };
+
+/** Hovers the notch through its event and waits until the panel has faded fully in. */
+export async function expandPanel(page: Page): Promise<void> {
+  await emit(page, "notch_hovered", true);
+  await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(1);
+}

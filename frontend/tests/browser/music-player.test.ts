@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { calls, emit, launchChromium, opacityOf, openPage, playingTrack, screenshot, waitForWiring } from "./harness";
+import { calls, emit, expandPanel, launchChromium, openPage, playingTrack, screenshot, waitForWiring } from "./harness";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -9,11 +9,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-async function expand(page: Page) {
-  await emit(page, "notch_hovered", true);
-  await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(1);
-}
 
 const widgetText = (page: Page) =>
   page.evaluate(() => {
@@ -69,7 +64,7 @@ describe("the music widget in the panel", () => {
     const { page, context, errors } = await openPage(browser);
     await waitForWiring(page);
     await emit(page, "music", record);
-    await expand(page);
+    await expandPanel(page);
     await expect.poll(() => widgetText(page)).toEqual({ ...expected, color: "rgb(255, 255, 255)" });
     await screenshot(page, `widget-${name}`);
     expect(errors).toEqual([]);
@@ -80,7 +75,7 @@ describe("the music widget in the panel", () => {
     const { page, context } = await openPage(browser, { bridge: { delays: { pause: 1500 } } });
     await waitForWiring(page);
     await emit(page, "music", playingTrack);
-    await expand(page);
+    await expandPanel(page);
     await page.click('[data-testid="music-player"] button[aria-label="Pause"]');
     await expect.poll(() => playPauseLabel(page), { timeout: 500 }).toBe("Play");
     expect(await calls(page)).toContain("pause");
@@ -94,7 +89,7 @@ describe("the music widget in the panel", () => {
     });
     await waitForWiring(page);
     await emit(page, "music", { ...playingTrack, player_state: "paused" });
-    await expand(page);
+    await expandPanel(page);
     await page.click('[data-testid="music-player"] button[aria-label="Play"]');
     expect(await playPauseLabel(page)).toBe("Pause");
     await expect.poll(() => playPauseLabel(page), { timeout: 2000 }).toBe("Play");
@@ -105,7 +100,7 @@ describe("the music widget in the panel", () => {
     const { page, context } = await openPage(browser);
     await waitForWiring(page);
     await emit(page, "music", playingTrack);
-    await expand(page);
+    await expandPanel(page);
     await page.click('[data-testid="artwork"]');
     await expect
       .poll(async () => (await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_")))
@@ -130,7 +125,7 @@ test("the nav and widget icons have their stated sizes: the engine pads no butto
   const { page, context } = await openPage(browser);
   await waitForWiring(page);
   await emit(page, "music", playingTrack);
-  await expand(page);
+  await expandPanel(page);
   expect(await iconSizes(page)).toEqual({
     Settings: { icon: [20, 20], box: [30, 30] },
     Timer: { icon: [20, 20], box: [30, 30] },

@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
   calls,
   emit,
+  expandPanel,
   launchChromium,
   measureShape,
   opacityOf,
@@ -390,10 +391,6 @@ describe("expanding", () => {
 });
 
 describe("the panel", () => {
-  async function expand(page: Page) {
-    await emit(page, "notch_hovered", true);
-    await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(1);
-  }
   async function collapse(page: Page) {
     await emit(page, "notch_hovered", false);
     await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(0);
@@ -404,13 +401,13 @@ describe("the panel", () => {
   test("opens on the timer, keeps a chosen tab across collapsing", async () => {
     const { page, context } = await openPage(browser);
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     expect(await selectedTab(page)).toBe("TIMER");
     expect(await page.getAttribute('button[aria-label="Timer"]', "aria-pressed")).toBe("true");
     await page.click('button[aria-label="Actions"]');
     expect(await page.isVisible('[data-testid="controls"]')).toBe(true);
     await collapse(page);
-    await expand(page);
+    await expandPanel(page);
     expect(await selectedTab(page)).toBe("ACTIONS");
     await context.close();
   });
@@ -418,7 +415,7 @@ describe("the panel", () => {
   test("never opens on the mirror and never asks for the camera", async () => {
     const { page, context } = await openPage(browser);
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     await page.click('button[aria-label="Mirror"]');
     expect(await selectedTab(page)).toBe("MIRROR");
     expect(await page.isVisible('[data-testid="mirror"]')).toBe(true);
@@ -427,7 +424,7 @@ describe("the panel", () => {
     const requests = () => page.evaluate(() => (window as unknown as { __cameraRequests: number }).__cameraRequests);
     const before = await requests();
     // Opening takes half a second, more than the mirror's 200 ms: had it opened on the mirror, it would have asked.
-    await expand(page);
+    await expandPanel(page);
     expect(await selectedTab(page)).toBe("TIMER");
     expect(await page.getAttribute('button[aria-label="Mirror"]', "aria-pressed")).toBe("false");
     expect(await requests()).toBe(before);
@@ -437,7 +434,7 @@ describe("the panel", () => {
   test("the tab content slides in from 20 px below on every tab change", async () => {
     const { page, context } = await openPage(browser);
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     await page.waitForTimeout(600);
     const entry = await page.evaluate(async () => {
       const box = document.querySelector<HTMLElement>('[data-testid="tab-content"]')!;
@@ -459,7 +456,7 @@ describe("the panel", () => {
   test("the settings button opens the settings window, then collapses the notch", async () => {
     const { page, context } = await openPage(browser);
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     await page.click('button[aria-label="Settings"]');
     await expect.poll(() => calls(page)).toContain("hide_notch");
     // The music widget reloads the preferred player when first shown (get_preferences).
@@ -472,7 +469,7 @@ describe("the panel", () => {
   test("a failed open_settings_window leaves the notch open", async () => {
     const { page, context } = await openPage(browser, { bridge: { failures: { open_settings_window: "no window" } } });
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     await page.click('button[aria-label="Settings"]');
     await expect.poll(() => calls(page)).toContain("open_settings_window");
     await page.waitForTimeout(200);

@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { emit, launchChromium, opacityOf, openPage, screenshot, waitForWiring } from "./harness";
+import { emit, expandPanel, launchChromium, opacityOf, openPage, screenshot, waitForWiring } from "./harness";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -9,11 +9,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-async function expand(page: Page) {
-  await emit(page, "notch_hovered", true);
-  await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(1);
-}
 
 /** Width and height of the element `selector`, as laid out. */
 function sizeOf(page: Page, selector: string) {
@@ -30,7 +25,7 @@ describe("the pomodoro timer in the panel", () => {
       storage: { pomodoro: JSON.stringify({ workTime: 90 * 60 * 1000, breakTime: 300000 }) },
     });
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     expect(await page.textContent('[data-testid="pomodoro-time"]')).toBe("30:00");
     expect(await page.textContent('[data-testid="pomodoro-hours"]')).toBe("1 hour and");
     expect((await sizeOf(page, '[data-testid="pomodoro"]')).height).toBe(56);
@@ -60,7 +55,7 @@ describe("the pomodoro timer in the panel", () => {
       storage: { pomodoro: JSON.stringify({ workTime: 1000, breakTime: 300000 }) },
     });
     await waitForWiring(page);
-    await expand(page);
+    await expandPanel(page);
     await page.click('[data-testid="pomodoro"] button[aria-label="Play"]');
     expect(await page.textContent('[data-testid="pomodoro-header"]')).toBe("It's Break Time!");
     expect(await page.textContent('[data-testid="pomodoro-time"]')).toBe("5:00");

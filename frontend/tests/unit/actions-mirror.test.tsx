@@ -3,66 +3,61 @@ import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { Controls } from "../../src/notch/Controls";
 import { Mirror } from "../../src/notch/Mirror";
-import { ShellDouble, settle } from "./shell-double";
+import { settle } from "./shell-double";
+import { useViewRoot } from "./view-root";
 
-let shell: ShellDouble;
-let root: HTMLElement;
 beforeEach(() => {
   vi.useFakeTimers();
-  shell = new ShellDouble();
-  root = document.createElement("div");
-  document.body.append(root);
 });
-afterEach(async () => {
-  await act(() => render(null, root));
-  root.remove();
-  shell.close();
+afterEach(() => {
   vi.useRealTimers();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
+// Registered after the hooks above, so each view is unmounted before the real timers return.
+const ui = useViewRoot();
 
-const button = (label: string) => root.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
+const button = (label: string) => ui.root.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
 
 describe("the actions tab", () => {
   test.each([
     ["Screenshot", "screenshot"],
     ["Screen tools", "display_tools"],
   ])("%s: hide_notch, then %s 500 ms after hide_notch answered", async (label, tool) => {
-    shell.hold("hide_notch");
-    await act(() => render(<Controls />, root));
+    ui.shell.hold("hide_notch");
+    await act(() => render(<Controls />, ui.root));
     button(label).click();
     await settle();
-    expect(shell.commands()).toEqual(["hide_notch"]);
+    expect(ui.shell.commands()).toEqual(["hide_notch"]);
     // The wait counts from the answer, not from the click.
     await vi.advanceTimersByTimeAsync(1000);
-    expect(shell.commands()).toEqual(["hide_notch"]);
-    shell.release("hide_notch", null);
+    expect(ui.shell.commands()).toEqual(["hide_notch"]);
+    ui.shell.release("hide_notch", null);
     await vi.advanceTimersByTimeAsync(499);
-    expect(shell.commands()).toEqual(["hide_notch"]);
+    expect(ui.shell.commands()).toEqual(["hide_notch"]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(shell.commands()).toEqual(["hide_notch", tool]);
+    expect(ui.shell.commands()).toEqual(["hide_notch", tool]);
   });
 
   test("a failed hide_notch ends the sequence: the tool never starts", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
-    shell.fail("hide_notch", "no notch window");
-    await act(() => render(<Controls />, root));
+    ui.shell.fail("hide_notch", "no notch window");
+    await act(() => render(<Controls />, ui.root));
     button("Screenshot").click();
     await vi.advanceTimersByTimeAsync(2000);
-    expect(shell.commands()).toEqual(["hide_notch"]);
+    expect(ui.shell.commands()).toEqual(["hide_notch"]);
     expect(warn).toHaveBeenCalled();
   });
 
   test("a failed tool shows nothing", async () => {
     vi.spyOn(console, "warn").mockImplementation(() => {});
-    shell.fail("display_tools", "Failed to post key events: no display");
-    await act(() => render(<Controls />, root));
-    const before = root.innerHTML;
+    ui.shell.fail("display_tools", "Failed to post key events: no display");
+    await act(() => render(<Controls />, ui.root));
+    const before = ui.root.innerHTML;
     button("Screen tools").click();
     await vi.advanceTimersByTimeAsync(600);
-    expect(shell.commands()).toEqual(["hide_notch", "display_tools"]);
-    expect(root.innerHTML).toBe(before);
+    expect(ui.shell.commands()).toEqual(["hide_notch", "display_tools"]);
+    expect(ui.root.innerHTML).toBe(before);
   });
 });
 
@@ -93,12 +88,12 @@ function stream() {
   return Object.assign(Object.create(MediaStream.prototype) as MediaStream, { tracks, getTracks: () => tracks }) as unknown as MediaStream & { tracks: { stopped: boolean }[] };
 }
 
-const part = (testId: string) => root.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+const part = (testId: string) => ui.root.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
 
 describe("the mirror", () => {
   test("asks for video only, 200 ms after it is shown, and shows the spinner until then", async () => {
     const camera = stubCamera();
-    await act(() => render(<Mirror />, root));
+    await act(() => render(<Mirror />, ui.root));
     expect(part("loader")).not.toBeNull();
     await act(async () => void (await vi.advanceTimersByTimeAsync(199)));
     expect(camera.requests).toEqual([]);
@@ -113,29 +108,29 @@ describe("the mirror", () => {
 
   test("removed within 200 ms, it never asks for the camera", async () => {
     const camera = stubCamera();
-    await act(() => render(<Mirror />, root));
+    await act(() => render(<Mirror />, ui.root));
     await act(async () => void (await vi.advanceTimersByTimeAsync(150)));
-    await act(() => render(null, root));
+    await act(() => render(null, ui.root));
     await vi.advanceTimersByTimeAsync(1000);
     expect(camera.requests).toEqual([]);
   });
 
   test("removed while streaming, it stops every track", async () => {
     const camera = stubCamera();
-    await act(() => render(<Mirror />, root));
+    await act(() => render(<Mirror />, ui.root));
     await act(async () => void (await vi.advanceTimersByTimeAsync(200)));
     const picture = stream();
     await act(async () => camera.answer(picture));
     expect((part("mirror-video") as HTMLVideoElement).srcObject).toBe(picture);
-    await act(() => render(null, root));
+    await act(() => render(null, ui.root));
     expect(picture.tracks.map((t) => t.stopped)).toEqual([true]);
   });
 
   test("a stream that arrives after the mirror was removed is stopped at once", async () => {
     const camera = stubCamera();
-    await act(() => render(<Mirror />, root));
+    await act(() => render(<Mirror />, ui.root));
     await act(async () => void (await vi.advanceTimersByTimeAsync(200)));
-    await act(() => render(null, root));
+    await act(() => render(null, ui.root));
     const late = stream();
     await act(async () => camera.answer(late));
     expect(late.tracks.map((t) => t.stopped)).toEqual([true]);
@@ -144,15 +139,15 @@ describe("the mirror", () => {
   test("a refused camera shows the message in place of the spinner, and asks again when shown again", async () => {
     vi.spyOn(console, "warn").mockImplementation(() => {});
     const camera = stubCamera();
-    await act(() => render(<Mirror />, root));
+    await act(() => render(<Mirror />, ui.root));
     await act(async () => void (await vi.advanceTimersByTimeAsync(200)));
     await act(async () => camera.refuse(new DOMException("denied", "NotAllowedError")));
     expect(part("camera-off")?.textContent).toBe("Camera permission not granted");
     expect(part("loader")).toBeNull();
     expect(part("mirror-video")).not.toBeNull();
 
-    await act(() => render(null, root));
-    await act(() => render(<Mirror />, root));
+    await act(() => render(null, ui.root));
+    await act(() => render(<Mirror />, ui.root));
     expect(part("camera-off")).toBeNull();
     expect(part("loader")).not.toBeNull();
     await act(async () => void (await vi.advanceTimersByTimeAsync(200)));

@@ -1,24 +1,15 @@
 import { render } from "preact";
 import { act } from "preact/test-utils";
-import { afterEach, beforeEach, describe, expect, test } from "vitest";
+import { beforeEach, describe, expect, test } from "vitest";
 import { appleMusicIcon } from "../../src/notch/images/AppleMusicIcon";
 import { spotifyIcon } from "../../src/notch/images/SpotifyIcon";
 import { loadPage } from "./page";
-import { ShellDouble } from "./shell-double";
+import { useViewRoot } from "./view-root";
 
-let shell: ShellDouble;
-let root: HTMLElement;
 beforeEach(() => {
   localStorage.clear();
-  shell = new ShellDouble();
-  root = document.createElement("div");
-  document.body.append(root);
 });
-afterEach(async () => {
-  await act(() => render(null, root));
-  root.remove();
-  shell.close();
-});
+const ui = useViewRoot();
 
 const paused = {
   isPlaying: false,
@@ -40,18 +31,18 @@ async function idle(): Promise<void> {
 async function showWidget(stored?: object, options: { musicApp?: string; style?: object } = {}) {
   if (stored) localStorage.setItem("music", JSON.stringify(stored));
   if (options.style) localStorage.setItem("musicWidgetStyle", JSON.stringify(options.style));
-  shell.answer("get_preferences", { music_app: options.musicApp ?? "MUSIC", accessibility_permission: true });
+  ui.shell.answer("get_preferences", { music_app: options.musicApp ?? "MUSIC", accessibility_permission: true });
   const page = await loadPage();
   const { MusicPlayer } = await import("../../src/notch/MusicPlayer");
-  await act(() => render(<MusicPlayer class="text-white" />, root));
+  await act(() => render(<MusicPlayer class="text-white" />, ui.root));
   await idle();
-  shell.calls = [];
+  ui.shell.calls = [];
   return page;
 }
 
-const part = (testId: string) => root.querySelector<HTMLElement>(`[data-testid="${testId}"]`)!;
-const button = (label: string) => root.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`);
-const playPause = () => root.querySelector<HTMLButtonElement>('button[aria-label="Play"], button[aria-label="Pause"]')!;
+const part = (testId: string) => ui.root.querySelector<HTMLElement>(`[data-testid="${testId}"]`)!;
+const button = (label: string) => ui.root.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`);
+const playPause = () => ui.root.querySelector<HTMLButtonElement>('button[aria-label="Play"], button[aria-label="Pause"]')!;
 
 async function click(element: HTMLElement): Promise<void> {
   await act(() => element.click());
@@ -70,7 +61,7 @@ describe("what the widget shows", () => {
     expect({ previous: button("Previous track")!.disabled, next: button("Next track")!.disabled }).toEqual(disabled);
     expect(playPause().getAttribute("aria-label")).toBe(playLabel);
     expect(playPause().disabled).toBe(false);
-    expect(root.firstElementChild!.classList.contains("text-white")).toBe(true);
+    expect(ui.root.firstElementChild!.classList.contains("text-white")).toBe(true);
   });
 
   test.each([
@@ -89,13 +80,13 @@ describe("what the widget shows", () => {
 
   test("shows only the buttons chosen in the settings; with none, the text still opens the player", async () => {
     await showWidget(paused, { style: { previous: false, next: true, playPause: false } });
-    expect([...root.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))).toEqual(["Next track"]);
+    expect([...ui.root.querySelectorAll("button")].map((b) => b.getAttribute("aria-label"))).toEqual(["Next track"]);
 
     await showWidget(paused, { style: { previous: false, next: false, playPause: false } });
-    expect(root.querySelectorAll("button")).toHaveLength(0);
+    expect(ui.root.querySelectorAll("button")).toHaveLength(0);
     await click(part("track-text"));
     await idle();
-    expect(shell.commands()).toEqual(["hide_notch", "play", "open_music_app"]);
+    expect(ui.shell.commands()).toEqual(["hide_notch", "play", "open_music_app"]);
   });
 });
 
@@ -121,21 +112,21 @@ describe("the sequences", () => {
   ];
 
   test.each(cases)("%s", async (_, stored, target, failures, calls) => {
-    for (const [cmd, error] of Object.entries(failures)) shell.fail(cmd, error);
+    for (const [cmd, error] of Object.entries(failures)) ui.shell.fail(cmd, error);
     await showWidget(stored);
     await click(target());
     await idle();
-    expect(shell.commands()).toEqual(calls);
-    expect(shell.calls.every((call) => Object.keys(call.args).length === 0)).toBe(true);
+    expect(ui.shell.commands()).toEqual(calls);
+    expect(ui.shell.calls.every((call) => Object.keys(call.args).length === 0)).toBe(true);
   });
 
   test("play/pause flips the icon before the player answers, and keeps it when the player agrees", async () => {
     const page = await showWidget(playing);
-    shell.hold("pause");
+    ui.shell.hold("pause");
     await click(playPause());
     expect(playPause().getAttribute("aria-label")).toBe("Play");
     expect(page.music.isPlaying).toBe(false);
-    shell.release("pause", null);
+    ui.shell.release("pause", null);
     await idle();
     expect(playPause().getAttribute("aria-label")).toBe("Play");
   });
@@ -145,11 +136,11 @@ describe("the sequences", () => {
     ["play", paused, "Pause", "Play"],
   ])("a failed %s flips the icon back", async (cmd, stored, flipped, back) => {
     const page = await showWidget(stored);
-    shell.hold(cmd);
+    ui.shell.hold(cmd);
     await click(playPause());
     expect(playPause().getAttribute("aria-label")).toBe(flipped);
-    const call = shell.calls.find((c) => c.cmd === cmd)!;
-    await act(() => shell.reply(call.id, { ok: false, error: "Music got an error" }));
+    const call = ui.shell.calls.find((c) => c.cmd === cmd)!;
+    await act(() => ui.shell.reply(call.id, { ok: false, error: "Music got an error" }));
     await idle();
     expect(playPause().getAttribute("aria-label")).toBe(back);
     expect(page.music.isPlaying).toBe(stored.isPlaying);
@@ -157,12 +148,12 @@ describe("the sequences", () => {
 
   test("a failed pause keeps the state the core reported in between", async () => {
     const page = await showWidget(playing);
-    shell.hold("pause");
+    ui.shell.hold("pause");
     await click(playPause());
     // The pause timed out, but the player did pause, and the poller said so first.
     await act(() => page.onMusic({ event: "music", payload: { ...paused, track_number: "3" } }));
-    const call = shell.calls.find((c) => c.cmd === "pause")!;
-    await act(() => shell.reply(call.id, { ok: false, error: "timed out" }));
+    const call = ui.shell.calls.find((c) => c.cmd === "pause")!;
+    await act(() => ui.shell.reply(call.id, { ok: false, error: "timed out" }));
     await idle();
     expect(page.music.isPlaying).toBe(false);
     expect(playPause().getAttribute("aria-label")).toBe("Play");
@@ -173,29 +164,29 @@ describe("the sequences", () => {
     await click(playPause());
     await idle();
     expect(page.music).toMatchObject({ isPlaying: false, player_state: "playing" });
-    shell.fail("play", "Music got an error");
+    ui.shell.fail("play", "Music got an error");
     await click(playPause());
     await idle();
-    expect(shell.commands()).toEqual(["pause", "play"]);
+    expect(ui.shell.commands()).toEqual(["pause", "play"]);
     expect(page.music.isPlaying).toBe(false);
   });
 
   test("clicks on the launcher while its sequence runs are ignored", async () => {
     await showWidget();
-    shell.hold("hide_notch");
+    ui.shell.hold("hide_notch");
     await click(playPause());
     await click(playPause());
     await click(playPause());
-    shell.release("hide_notch", null);
+    ui.shell.release("hide_notch", null);
     await idle();
-    expect(shell.commands()).toEqual(["hide_notch", "play", "open_music_app", "next_track", "play"]);
+    expect(ui.shell.commands()).toEqual(["hide_notch", "play", "open_music_app", "next_track", "play"]);
 
     // Once it has ended, the launcher works again.
-    shell.answer("hide_notch", null);
-    shell.calls = [];
+    ui.shell.answer("hide_notch", null);
+    ui.shell.calls = [];
     await click(playPause());
     await idle();
-    expect(shell.commands()).toEqual(["hide_notch", "play", "open_music_app", "next_track", "play"]);
+    expect(ui.shell.commands()).toEqual(["hide_notch", "play", "open_music_app", "next_track", "play"]);
   });
 
   test("disabled buttons take no clicks", async () => {
@@ -203,6 +194,6 @@ describe("the sequences", () => {
     await click(button("Previous track")!);
     await click(button("Next track")!);
     await idle();
-    expect(shell.commands()).toEqual([]);
+    expect(ui.shell.commands()).toEqual([]);
   });
 });

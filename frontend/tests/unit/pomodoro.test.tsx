@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { readingOf } from "../../src/notch/countdown";
 import { formatTime, hoursLabel } from "../../src/notch/pomodoroClock";
 import { loadPage, storageChange } from "./page";
-import { ShellDouble } from "./shell-double";
+import { useViewRoot } from "./view-root";
 
 const SECOND = 1000;
 const MINUTE = 60 * SECOND;
@@ -24,8 +24,6 @@ class FakeNotification {
   }
 }
 
-let shell: ShellDouble;
-let root: HTMLElement;
 beforeEach(() => {
   localStorage.clear();
   vi.useFakeTimers({ now: START });
@@ -34,18 +32,14 @@ beforeEach(() => {
   FakeNotification.shown = [];
   FakeNotification.requestPermission.mockClear();
   vi.stubGlobal("Notification", FakeNotification);
-  shell = new ShellDouble();
-  root = document.createElement("div");
-  document.body.append(root);
 });
-afterEach(async () => {
-  await act(() => render(null, root));
-  root.remove();
-  shell.close();
+afterEach(() => {
   vi.useRealTimers();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
+// Registered after the hooks above, so each view is unmounted before the real timers return.
+const ui = useViewRoot();
 
 /** A notch page with the given lengths and timer state, and the timer tab drawn. */
 async function showTimer(
@@ -60,17 +54,17 @@ async function showTimer(
   const view = {
     page,
     async mount() {
-      await act(() => render(<Pomodoro />, root));
+      await act(() => render(<Pomodoro />, ui.root));
     },
     async unmount() {
-      await act(() => render(null, root));
+      await act(() => render(null, ui.root));
     },
-    time: () => root.querySelector('[data-testid="pomodoro-time"]')?.textContent,
-    hours: () => root.querySelector('[data-testid="pomodoro-hours"]')?.textContent ?? "",
-    header: () => root.querySelector('[data-testid="pomodoro-header"]')?.textContent,
-    playPause: () => root.querySelector<HTMLButtonElement>('button[aria-label="Play"], button[aria-label="Pause"]')!,
+    time: () => ui.root.querySelector('[data-testid="pomodoro-time"]')?.textContent,
+    hours: () => ui.root.querySelector('[data-testid="pomodoro-hours"]')?.textContent ?? "",
+    header: () => ui.root.querySelector('[data-testid="pomodoro-header"]')?.textContent,
+    playPause: () => ui.root.querySelector<HTMLButtonElement>('button[aria-label="Play"], button[aria-label="Pause"]')!,
     async click(label: "Play" | "Pause" | "Reset") {
-      await act(() => root.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!.click());
+      await act(() => ui.root.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!.click());
     },
     /** Lets `ms` pass on the page's clock, running its timers and everything they start. */
     async pass(ms: number) {
@@ -329,19 +323,19 @@ describe("notify", () => {
   ] as const)("with permission %s, the shell answering %s and the request %s, shows: %s", async (state, shellAnswer, request, shown) => {
     FakeNotification.permission = state;
     FakeNotification.answer = request ?? "denied";
-    if (shellAnswer !== undefined) shell.answer("plugin:notification|is_permission_granted", shellAnswer);
+    if (shellAnswer !== undefined) ui.shell.answer("plugin:notification|is_permission_granted", shellAnswer);
     const { notify } = await import("../../src/notch/notify");
     notify("Pomodoro Timer", BREAK_STARTS);
     await vi.advanceTimersByTimeAsync(0);
     expect(FakeNotification.shown).toEqual(shown ? [{ title: "Pomodoro Timer", body: BREAK_STARTS }] : []);
     expect(FakeNotification.requestPermission).toHaveBeenCalledTimes(request === undefined ? 0 : 1);
-    expect(shell.commands()).toEqual(shellAnswer === undefined ? [] : ["plugin:notification|is_permission_granted"]);
+    expect(ui.shell.commands()).toEqual(shellAnswer === undefined ? [] : ["plugin:notification|is_permission_granted"]);
   });
 
   test("a failing shell or a missing interface is swallowed and the timer goes on", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     FakeNotification.permission = "default";
-    shell.fail("plugin:notification|is_permission_granted", "no notification service");
+    ui.shell.fail("plugin:notification|is_permission_granted", "no notification service");
     const view = await showTimer({ workTime: 2 * SECOND, breakTime: 5 * MINUTE });
     await view.click("Play");
     await view.pass(SECOND);
@@ -368,8 +362,8 @@ describe("the break indicator", () => {
     const view = await showTimer(undefined, { isBreakTime });
     const { Ping } = view;
     Object.assign(view.page.notch, { isHovered, isFocused });
-    await act(() => render(<Ping />, root));
-    const ping = root.querySelector<HTMLElement>('[data-testid="ping"]');
+    await act(() => render(<Ping />, ui.root));
+    const ping = ui.root.querySelector<HTMLElement>('[data-testid="ping"]');
     expect(ping?.style.opacity ?? null).toBe(opacity);
     if (ping) {
       expect(ping.className).toMatch(/\bfixed\b.*\btop-\[27px\].*\bh-\[7px\] w-\[70px\]/);

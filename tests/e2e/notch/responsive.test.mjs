@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { callExpression } from '../harness.mjs';
 import { overlaySession, MAIN_PAGE, waitFor } from './notch_session.mjs';
 
 const session = overlaySession({
@@ -48,9 +49,10 @@ const longestRoundTrip = (count) => session.evaluate(MAIN_PAGE, `(async () => {
 
 test('while a media script and the settings opener take 3 s each, the windows keep working', async () => {
   session.movePointer(...BELOW_PANEL);
-  const playing = session.call(MAIN_PAGE, 'play');
-  const opening = session.call(MAIN_PAGE, 'open_accessibility_automation');
-  const pausing = session.call(MAIN_PAGE, 'pause');
+  // The three calls leave the page in this order from one script: separate inspector calls
+  // could reach the page in any order.
+  const ordered = ['play', 'open_accessibility_automation', 'pause'].map((cmd, n) => callExpression(cmd, {}, `ordered-${n}`));
+  const replies = session.evaluateJson(MAIN_PAGE, `Promise.all([${ordered.join(', ')}])`, { timeout: 30000 });
   await waitFor(() => session.calls('osascript').some((call) => call[1]?.endsWith('to play')), { what: 'the play script to start' });
   const started = Date.now();
 
@@ -66,7 +68,7 @@ test('while a media script and the settings opener take 3 s each, the windows ke
   // A blocked main loop would hold every round trip for seconds.
   assert.ok(longest < 1000, `a main-thread call waited ${longest} ms`);
 
-  for (const reply of await Promise.all([playing, opening, pausing])) assert.equal(reply.ok, true, reply.error);
+  for (const reply of await replies) assert.equal(reply.ok, true, reply.error);
   const ends = fs.readFileSync(marks, 'utf8').split('\n').filter((line) => line.startsWith('end'));
   assert.deepEqual(ends.map((line) => line.split(' ').at(-1)), ['play', 'open', 'pause']);
   session.movePointer(...BELOW_PANEL);

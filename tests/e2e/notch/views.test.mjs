@@ -162,21 +162,17 @@ describe('the mirror tab with WebKit\'s generated camera', () => {
   })()`);
 
   test('the picture moves, mirrored, and leaving the tab stops the camera', async () => {
-    // Every stream the page gets, so the test sees its tracks end.
-    await session.evaluate(MAIN_PAGE, `(() => {
-      window.__streams = [];
-      const devices = navigator.mediaDevices;
-      const request = devices.getUserMedia.bind(devices);
-      devices.getUserMedia = (constraints) => request(constraints).then((stream) => (window.__streams.push(stream), stream));
-      return true;
-    })()`);
-    const tracks = () => session.evaluateJson(MAIN_PAGE, `window.__streams.flatMap((s) => s.getTracks().map((t) => t.kind + ':' + t.readyState))`);
+    // The stream behind the picture, kept once it plays, so the test sees its tracks end after
+    // the video element is gone.
+    const tracks = () => session.evaluateJson(MAIN_PAGE, `(window.__shown?.getTracks() ?? []).map((t) => t.kind + ':' + t.readyState)`);
 
     await expand(session);
     await click(session, 'nav button[aria-label="Mirror"]');
     await waitFor(() => session.evaluate(MAIN_PAGE, `(() => {
       const video = document.querySelector('[data-testid="mirror-video"]');
-      return !!video && !video.paused && video.readyState >= 2 && video.videoWidth > 0;
+      if (!video || video.paused || video.readyState < 2 || video.videoWidth === 0) return false;
+      window.__shown = video.srcObject;
+      return true;
     })()`), { timeout: 10000, what: 'the camera picture to play' });
     assert.deepEqual(await tracks(), ['video:live']);
     assert.equal(await session.evaluate(MAIN_PAGE, `getComputedStyle(document.querySelector('[data-testid="mirror-video"]')).scale`), '-1 1');
