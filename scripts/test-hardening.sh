@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The core's C++ tests again under AddressSanitizer with UndefinedBehaviorSanitizer and
 # under ThreadSanitizer, and the fuzzers for a bounded time, each in a build folder of
-# its own (build-asan, build-tsan, build-fuzz). Any sanitizer report fails. Run by
-# scripts/test.sh after the main tests; alone: bash scripts/test-hardening.sh.
+# its own (build-asan, build-tsan, build-fuzz). Any sanitizer report fails.
+# Not yet part of scripts/test.sh: it has not been run to its end on this project, so its
+# run time and its findings are still unknown. Run it alone: bash scripts/test-hardening.sh.
 # VELLUMBAR_FUZZ_SECONDS sets each fuzzer's time (default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
