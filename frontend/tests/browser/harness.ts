@@ -153,7 +153,11 @@ export function calls(page: Page): Promise<string[]> {
 
 /** Every call the page made, with its arguments, in order. */
 export function callsWithArgs(page: Page): Promise<{ cmd: string; args: unknown }[]> {
-  return page.evaluate(() => (window as unknown as { __fakeBridge: { calls: { cmd: string; args: unknown }[] } }).__fakeBridge.calls);
+  return page.evaluate(() =>
+    (window as unknown as { __fakeBridge: { calls: { cmd: string; args: unknown }[] } }).__fakeBridge.calls.map(
+      ({ cmd, args }) => ({ cmd, args }),
+    ),
+  );
 }
 
 export async function screenshot(page: Page, name: string): Promise<void> {
