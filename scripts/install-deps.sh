@@ -29,7 +29,7 @@ packages=(
   xvfb xauth dbus-x11 dbus-daemon dbus-bin xcompmgr x11-xserver-utils at-spi2-core
   # the camera (mirror, setup): WebKitGTK captures through GStreamer; V4L2 cameras (plugins-good),
   # PipeWire cameras (the portal's camera on sandboxed desktops), and the elements WebKit draws
-  # video with (gl, bad); gst-inspect-1.0 checks they are there (tests/build)
+  # video with (gl, bad); gst-inspect-1.0 checks they are there (tests/install)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pipewire gstreamer1.0-gl
   gstreamer1.0-plugins-bad gstreamer1.0-tools
   # end-to-end tests
