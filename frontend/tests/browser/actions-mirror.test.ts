@@ -114,7 +114,15 @@ const mirrorState = (page: Page) =>
  * as mean differences per channel (0–255). The picture is paused first so both show the same frame.
  */
 async function mirrorDistances(page: Page): Promise<{ asIs: number; mirrored: number }> {
-  await page.evaluate(() => document.querySelector<HTMLVideoElement>('[data-testid="mirror-video"]')!.pause());
+  // A fresh frame, then paused, and two frames drawn since, so the picture on screen is the one the
+  // video element holds.
+  await page.evaluate(async () => {
+    const video = document.querySelector<HTMLVideoElement>('[data-testid="mirror-video"]')!;
+    await video.play();
+    await new Promise((resolve) => video.requestVideoFrameCallback(resolve));
+    video.pause();
+    for (let i = 0; i < 2; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  });
   const box = (await page.locator('[data-testid="mirror-video"]').boundingBox())!;
   // The inner part only: the rounded corners clip the picture.
   const clip = { x: box.x + box.width * 0.25, y: box.y + box.height * 0.25, width: box.width / 2, height: box.height / 2 };
@@ -197,8 +205,20 @@ describe("the mirror tab", () => {
     await expect.poll(async () => (await sample()).some((value, i) => value !== first[i]), { timeout: 3000 }).toBe(true);
 
     await screenshot(page, "panel-mirror");
-    const { asIs, mirrored } = await mirrorDistances(page);
-    expect(mirrored).toBeLessThan(asIs / 2);
+    // The generated picture turns a figure about the centre: when it points up or down the frame is
+    // its own mirror image and the two distances tie, so a later frame is measured. A picture shown
+    // unmirrored never passes: its distance to the mirrored frame is never the smaller.
+    let distances = { asIs: 0, mirrored: 0 };
+    await expect
+      .poll(
+        async () => {
+          distances = await mirrorDistances(page);
+          return distances.mirrored < distances.asIs / 2;
+        },
+        { timeout: 5000 },
+      )
+      .toBe(true);
+    expect(distances.mirrored).toBeLessThan(distances.asIs / 2);
     expect(errors).toEqual([]);
     await context.close();
   });
