@@ -10,5 +10,8 @@ source scripts/lib/node.sh
 use_build_node build   # the Node that builds the page runs its tests too
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j 2
-(cd frontend && npm test)
+# Both suites run even when the first fails, so one run shows every failure.
+status=0
+ctest --test-dir build --output-on-failure -j 2 || status=1
+(cd frontend && npm test) || status=1
+exit "$status"
