@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh build
 source scripts/lib/node.sh
 use_build_node build   # the Node that builds the page runs its tests too
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings in our own code fail the test build (GCC; a plain build only shows them).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMBAR_WERROR=ON
 cmake --build build -j "$(nproc)"
 # Both suites run even when the first fails, so one run shows every failure.
 status=0

@@ -92,9 +92,9 @@ Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text)
       if (!args->is_object()) return fail("command " + name + ": \"args\" is not an object");
       for (const auto& [arg_name, type] : args->items()) {
         if (!type.is_string()) return fail("command " + name + ": type of " + arg_name + " is not a text");
-        auto parsed = parse_arg_type(type.get<std::string>());
-        if (!parsed) return fail(platform::with_context("command " + name + ": ", parsed.error()));
-        spec.args.push_back({arg_name, *parsed});
+        auto arg_type = parse_arg_type(type.get<std::string>());
+        if (!arg_type) return fail(platform::with_context("command " + name + ": ", arg_type.error()));
+        spec.args.push_back({arg_name, *arg_type});
       }
     }
     auto runs_field = entry.find("runs");
