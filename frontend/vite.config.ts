@@ -1,6 +1,6 @@
 import tailwindcss from "@tailwindcss/vite";
 import { defineConfig } from "vite";
-import { distDir } from "./scripts/page-build-dir.mjs";
+import { distDir, generatedDir } from "./scripts/page-build-dir.mjs";
 
 // Libraries written for React (the store's hooks) run on Preact through its compatibility layer.
 const preactCompat = [
@@ -23,7 +23,8 @@ if (!/^[A-Za-z0-9._+-]+@[A-Za-z0-9.-]+$/.test(feedbackAddress)) {
 // inside the program.
 export default defineConfig({
   plugins: [tailwindcss()],
-  resolve: { alias: preactCompat },
+  // "@generated/…": the page build's generated files (the bridge's records and data, the command types).
+  resolve: { alias: [...preactCompat, { find: /^@generated\/(.*)$/, replacement: `${generatedDir}/$1` }] },
   define: { __FEEDBACK_ADDRESS__: JSON.stringify(feedbackAddress) },
   oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
   build: { outDir: distDir, emptyOutDir: true },

@@ -1,6 +1,10 @@
 #pragma once
-// The records that cross the bridge, in the JSON forms the pages receive.
+// The records that cross the bridge, in the JSON forms the pages receive. The functions are
+// generated from src/bridge_schema.json (bridge_records.gen.cpp), the table the page's types come
+// from too; the records themselves are music.hpp's and settings.hpp's, field for field.
 #include <nlohmann/json.hpp>
+
+#include "platform/result.hpp"
 
 #include "src/music.hpp"
 #include "src/settings.hpp"
@@ -15,5 +19,9 @@ Json music_json(const Music& music);
 
 // {"music_app": "MUSIC", "accessibility_permission": false}
 Json preferences_json(const Preferences& preferences);
+
+// The records from their JSON forms: an object with exactly the record's keys, each of its kind.
+platform::Result<Music> music_from_json(const Json& json);
+platform::Result<Preferences> preferences_from_json(const Json& json);
 
 }  // namespace vellumbar

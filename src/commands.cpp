@@ -2,6 +2,8 @@
 #include "src/commands.hpp"
 
 #include "platform/desktop_portal.hpp"
+#include "platform/json/bounded_json.hpp"
+#include "platform/log.hpp"
 #include "src/bridge_records.hpp"
 #include "src/desktop_screenshots.hpp"
 #include "src/dimensions.hpp"
@@ -99,10 +101,53 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
   return routines;
 }
 
+std::optional<std::string> reply_kind_mismatch(std::string_view kind, const Json& reply) {
+  const auto record_problem = [](const auto& parsed) -> std::optional<std::string> {
+    if (parsed) return std::nullopt;
+    return parsed.error().text;
+  };
+  if (kind == "string") return reply.is_string() ? std::nullopt : std::optional<std::string>("not a string");
+  if (kind == "null") return reply.is_null() ? std::nullopt : std::optional<std::string>("not null");
+  if (kind == "boolean") return reply.is_boolean() ? std::nullopt : std::optional<std::string>("not a boolean");
+  if (kind == "Music") return record_problem(music_from_json(reply));
+  if (kind == "Preferences") return record_problem(preferences_from_json(reply));
+  return "the reply kind \"" + std::string(kind) + "\" is unknown";
+}
+
+Result<std::map<std::string, shell::Routine, std::less<>>> with_reply_checks(
+    std::map<std::string, shell::Routine, std::less<>> routines, std::string_view command_list) {
+  auto list = platform::json::parse(command_list);
+  if (!list) return shell::fail(platform::with_context("the command list: ", list.error()));
+  for (auto& [name, routine] : routines) {
+    const auto entry = list->find(name);
+    if (entry == list->end() || !entry->is_object() || !entry->contains("reply") || !entry->at("reply").is_string())
+      return shell::fail("command " + name + " has no reply kind in the command list");
+    routine = [inner = std::move(routine), kind = entry->at("reply").get<std::string>(), name](
+                  const Json& args, const CallContext& context) -> Result<Json> {
+      auto reply = inner(args, context);
+      if (!reply) return reply;
+      if (auto problem = reply_kind_mismatch(kind, *reply)) {
+        const std::string text = "command " + name + " answered " + reply->dump() + ", which is not its declared kind " +
+                                 kind + ": " + *problem;
+        platform::log_error(text);
+        return shell::fail(text);
+      }
+      return reply;
+    };
+  }
+  return routines;
+}
+
 shell::Result<shell::CommandTable> command_table() {
   auto specs = shell::parse_command_specs(command_list_json());
   if (!specs) return shell::fail(platform::with_context("the command list: ", specs.error()));
+#ifdef NDEBUG
   return shell::CommandTable::build(std::move(*specs), command_routines());
+#else
+  auto checked = with_reply_checks(command_routines(), command_list_json());
+  if (!checked) return shell::fail(checked.error());
+  return shell::CommandTable::build(std::move(*specs), std::move(*checked));
+#endif
 }
 
 }  // namespace vellumbar

@@ -2,6 +2,7 @@
 // The program's commands: their list lives in commands.json (shared with the page's
 // typed client); their routines are bound here by name.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,16 @@ std::string_view command_list_json();
 
 // One routine per command of the list, keyed by name.
 std::map<std::string, shell::Routine, std::less<>> command_routines();
+
+// Why `reply` is not of the kind the command list declares ("string", "null", "boolean", or a
+// record of bridge_schema.json such as "Music"), or nothing when it is.
+std::optional<std::string> reply_kind_mismatch(std::string_view kind, const shell::Json& reply);
+
+// The routines with each reply checked against its command's declared kind: a reply of another
+// kind is written to standard error and answered as an error. command_table() uses it in debug
+// builds, so a routine that drifts from the list is caught in development.
+shell::Result<std::map<std::string, shell::Routine, std::less<>>> with_reply_checks(
+    std::map<std::string, shell::Routine, std::less<>> routines, std::string_view command_list);
 
 // The table the bridge dispatches to: the list above with its routines bound.
 shell::Result<shell::CommandTable> command_table();

@@ -7,25 +7,16 @@
 
 #include "platform/log.hpp"
 #include "platform/processes.hpp"
+#include "src/bridge_schema.gen.hpp"
 #include "src/text.hpp"
 
 namespace vellumbar {
 namespace {
 
 constexpr std::string_view unknown_model = "Unknown Mac Device";
-constexpr std::string_view model_label = "hw.model: ";
-
-// The notch is 3.7 cm by 0.644 cm on every model; only the display's density differs.
-// The page keeps the same table for drawing the notch: change both together.
-constexpr std::array<std::pair<std::string_view, uint32_t>, 27> density_table{{
-    {"Mac16,1", 254},        {"Mac16,6", 254},        {"Mac16,8", 254},        {"Mac16,7", 254},
-    {"Mac16,5", 254},        {"Mac15,3", 254},        {"Mac15,6", 254},        {"Mac15,8", 254},
-    {"Mac15,10", 254},       {"Mac15,7", 254},        {"Mac15,9", 254},        {"Mac15,11", 254},
-    {"Mac14,5", 254},        {"Mac14,9", 254},        {"Mac14,6", 254},        {"Mac14,10", 254},
-    {"Mac14,7", 227},        {"MacBookPro18,3", 254}, {"MacBookPro18,4", 254}, {"MacBookPro18,1", 254},
-    {"MacBookPro18,2", 254}, {"MacBookPro17,1", 254}, {"Mac15,13", 224},       {"Mac15,12", 224},
-    {"Mac14,15", 224},       {"Mac14,2", 224},        {"MacBookAir10,1", 227},
-}};
+// The notch is 3.7 cm by 0.644 cm on every model; only the display's density differs. The
+// density table and the model label come from src/bridge_schema.json, which the page reads too.
+using bridge_schema::model_label;
 
 }  // namespace
 
@@ -85,7 +76,7 @@ OnceReading& machine_model() {
 }
 
 std::optional<uint32_t> known_pixel_density(std::string_view model_identifier) {
-  for (const auto& [model, density] : density_table) {
+  for (const auto& [model, density] : bridge_schema::pixel_density) {
     if (model == model_identifier) return density;
   }
   return std::nullopt;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/bridge_schema.gen.hpp"
+
 namespace vellumbar {
 
 // The trimmed output of `sysctl hw.model` ("hw.model: Mac15,3"), or "Unknown Mac Device".
@@ -52,7 +54,7 @@ inline std::string get_model_id() { return machine_model().wait(); }
 // or nothing for a model the table does not know.
 std::optional<uint32_t> known_pixel_density(std::string_view model_identifier);
 
-inline constexpr uint32_t default_pixel_density = 219;
+inline constexpr uint32_t default_pixel_density = bridge_schema::default_pixel_density;
 
 struct Dimensions {
   double notch_width = 0;   // hover zone of the resting notch, centred on the screen

@@ -1,37 +1,9 @@
 // Sizes of the notch shape in CSS pixels (macOS points), from the stores of the page.
 
-/** Pixels per inch of each MacBook display with a notch; the core keeps the same table. */
-export const ppi: Readonly<Record<string, number>> = {
-  "Mac16,1": 254,
-  "Mac16,6": 254,
-  "Mac16,8": 254,
-  "Mac16,7": 254,
-  "Mac16,5": 254,
-  "Mac15,3": 254,
-  "Mac15,6": 254,
-  "Mac15,8": 254,
-  "Mac15,10": 254,
-  "Mac15,7": 254,
-  "Mac15,9": 254,
-  "Mac15,11": 254,
-  "Mac14,5": 254,
-  "Mac14,9": 254,
-  "Mac14,6": 254,
-  "Mac14,10": 254,
-  "Mac14,7": 227,
-  "MacBookPro18,3": 254,
-  "MacBookPro18,4": 254,
-  "MacBookPro18,1": 254,
-  "MacBookPro18,2": 254,
-  "MacBookPro17,1": 254,
-  "Mac15,13": 224,
-  "Mac15,12": 224,
-  "Mac14,15": 224,
-  "Mac14,2": 224,
-  "MacBookAir10,1": 227,
-};
+// Pixels per inch of each MacBook display with a notch, from src/bridge_schema.json (the core's table).
+import { DEFAULT_PPI, ppi } from "@generated/bridge.gen";
 
-export const DEFAULT_PPI = 219;
+export { DEFAULT_PPI, ppi };
 
 export function densityOf(modelId: string): number {
   return Object.hasOwn(ppi, modelId) ? ppi[modelId] : DEFAULT_PPI;

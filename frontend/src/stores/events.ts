@@ -1,5 +1,6 @@
 import { invoke, listen, type EventRecord } from "../bridge/client";
 import type { Music } from "../bridge/records";
+import { MODEL_LABEL } from "@generated/bridge.gen";
 import { onLengthsChanged } from "../notch/pomodoroClock";
 import {
   cat,
@@ -15,8 +16,6 @@ import {
 
 /** How long the pointer has to rest on the notch before the panel opens. */
 export const FOCUS_DELAY_MS = 800;
-
-const MODEL_LABEL = "hw.model: ";
 
 let focusTimer: ReturnType<typeof setTimeout> | undefined;
 

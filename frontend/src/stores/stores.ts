@@ -1,22 +1,19 @@
 import { proxy } from "valtio/vanilla";
+import type { Music, MusicApp } from "../bridge/records";
 import { persistedStore } from "./persisted";
 
 // Every page holds its own set of these, created when the script loads.
 
-export type MusicApp = "MUSIC" | "SPOTIFY" | "UNSET";
+export type { MusicApp };
 export type Tab = "TIMER" | "ACTIONS" | "MIRROR";
 export type CatType = "YELLOW" | "WHITE";
 export type CatSize = "SMALL" | "MEDIUM" | "LARGE";
 export type SettingsPage = "MUSIC_APP" | "POMODORO" | "CAT" | "STARTUP" | "FEEDBACK";
 
-export interface MusicState {
+/** The core's Music record as the page keeps it: the track number as a number. */
+export interface MusicState extends Omit<Music, "track_number"> {
   isPlaying: boolean;
-  track_name: string;
-  album_name: string;
-  artist_name: string;
-  artwork_url: string;
   track_number: number;
-  player_state: string;
 }
 
 export interface MusicWidgetStyle {

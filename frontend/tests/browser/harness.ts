@@ -4,6 +4,7 @@ import { fileURLToPath } from "node:url";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { expect, inject } from "vitest";
 import { installFakeBridge, type FakeBridgeOptions } from "../../src/dev/fakeBridge";
+import type { Music } from "../../src/bridge/records";
 
 const CHROMIUM = "/usr/bin/chromium";
 
@@ -172,7 +173,7 @@ export const playingTrack = {
   artwork_url: "",
   track_number: "3",
   player_state: "playing",
-};
+} satisfies Music;
 
 /** Hovers the notch through its event and waits until the panel has faded fully in. */
 export async function expandPanel(page: Page): Promise<void> {

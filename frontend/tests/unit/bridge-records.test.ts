@@ -1,0 +1,95 @@
+// @vitest-environment node
+// The page's side of the bridge's records and data, generated from src/bridge_schema.json: the same
+// wire forms as the core's serialisers (tests/bridge/record_cases.json, shared with
+// tests/core/bridge_records_test.cpp), the same density table, and a generator that stops the build
+// on an entry it cannot generate.
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { afterEach, beforeEach, describe, expect, test } from "vitest";
+import { DEFAULT_PPI, enumValues, MODEL_LABEL, ppi, recordFields } from "@generated/bridge.gen";
+import { densityOf } from "../../src/notch/geometry";
+
+const repo = resolve(__dirname, "../../..");
+const schemaText = readFileSync(resolve(repo, "src/bridge_schema.json"), "utf8");
+const cases = JSON.parse(readFileSync(resolve(repo, "tests/bridge/record_cases.json"), "utf8")) as {
+  round_trip: { record: keyof typeof recordFields; wire: string }[];
+  refused: { record: keyof typeof recordFields; wire: string }[];
+};
+
+/** Whether `value` has exactly the generated type's fields, in wire order, each of its kind. */
+function fitsRecord(record: keyof typeof recordFields, value: unknown): boolean {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
+  const fields = Object.entries(recordFields[record]);
+  const keys = Object.keys(value);
+  if (keys.length !== fields.length || fields.some(([field], i) => keys[i] !== field)) return false;
+  return fields.every(([field, kind]) => {
+    const held = (value as Record<string, unknown>)[field];
+    if (Object.hasOwn(enumValues, kind)) return (enumValues[kind as keyof typeof enumValues] as readonly unknown[]).includes(held);
+    return typeof held === kind;
+  });
+}
+
+describe("records", () => {
+  test.each(cases.round_trip)("the core's $record form reads as the page's type and writes back unchanged: $wire", ({ record, wire }) => {
+    const value = JSON.parse(wire);
+    expect(fitsRecord(record, value)).toBe(true);
+    expect(JSON.stringify(value)).toBe(wire);
+  });
+
+  test.each(cases.refused)("a $record form the core refuses does not fit the page's type either: $wire", ({ record, wire }) => {
+    expect(fitsRecord(record, JSON.parse(wire))).toBe(false);
+  });
+});
+
+test("the density table and the model label are the schema's, as the core's are", () => {
+  const schema = JSON.parse(schemaText);
+  expect(ppi).toEqual(schema.pixel_density.models);
+  expect(DEFAULT_PPI).toBe(schema.pixel_density.default);
+  expect(MODEL_LABEL).toBe(schema.model_label);
+  for (const [model, density] of Object.entries(schema.pixel_density.models)) expect(densityOf(model)).toBe(density);
+  expect(densityOf("Mac99,9")).toBe(schema.pixel_density.default);
+});
+
+describe("the generator", () => {
+  const script = resolve(__dirname, "../../scripts/gen-bridge.mjs");
+  let dir: string;
+  beforeEach(() => {
+    dir = mkdtempSync(join(tmpdir(), "gen-bridge-"));
+  });
+  afterEach(() => rmSync(dir, { recursive: true, force: true }));
+
+  function generate(change: (schema: Record<string, any>) => void) {
+    const schema = JSON.parse(schemaText);
+    change(schema);
+    writeFileSync(join(dir, "schema.json"), JSON.stringify(schema));
+    return spawnSync(process.execPath, [script, join(dir, "schema.json"), "--ts", join(dir, "out.ts"), "--cpp", dir], {
+      encoding: "utf8",
+    });
+  }
+
+  test("generates both sides from the project's own table", () => {
+    const run = generate(() => {});
+    expect(run.status).toBe(0);
+    expect(readFileSync(join(dir, "out.ts"), "utf8")).toContain("  music_app: MusicApp;");
+    const cpp = readFileSync(join(dir, "bridge_records.gen.cpp"), "utf8");
+    expect(cpp).toContain('json["music_app"] = music_app_text(preferences.music_app);');
+    expect(readFileSync(join(dir, "bridge_schema.gen.hpp"), "utf8")).toContain('{"Mac15,3", 254},');
+  });
+
+  test.each<[string, (schema: Record<string, any>) => void, string]>([
+    ["a field of an unknown kind", (s) => (s.records.Music.volume = "float"), 'field "volume" of "Music" has the unknown kind "float"'],
+    ["a field name the wire does not use", (s) => (s.records.Music.trackName = "string"), 'field "trackName" of "Music" is not lower snake case'],
+    ["a record without fields", (s) => (s.records.Empty = {}), 'record "Empty" has no fields'],
+    ["an event of an unknown payload", (s) => (s.events.volume = "Volume"), 'event "volume" has the unknown kind "Volume"'],
+    ["an enumeration value in lower case", (s) => (s.enums.MusicApp = ["SPOTIFY", "music"]), 'value "music" of "MusicApp"'],
+    ["a density that is not whole", (s) => (s.pixel_density.models["Mac15,3"] = 254.5), 'pixel density 254.5 of "Mac15,3"'],
+    ["a model name that would end the C++ text", (s) => (s.pixel_density.models['Mac"1'] = 254), 'model name "Mac\\"1"'],
+    ["an unknown section", (s) => (s.commands = {}), 'unknown section "commands"'],
+  ])("refuses %s", (_name, change, message) => {
+    const run = generate(change);
+    expect(run.status).not.toBe(0);
+    expect(run.stderr).toContain(message);
+  });
+});
