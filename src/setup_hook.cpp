@@ -103,23 +103,27 @@ void follow_desktop_appearance() {
 }
 
 // Click-through until the pointer reaches the notch, then the tracker on a background
-// thread.
-void start_hover_tracker(shell::App& app, shell::Window& overlay, const MonitorWidth& monitor,
-                         const Dimensions& dimensions) {
+// thread. Its zones follow the machine's model, which the tracker waits for there.
+void start_hover_tracker(shell::App& app, shell::Window& overlay, const MonitorWidth& monitor) {
   // A failure here is not fatal.
   (void)overlay.set_ignore_cursor_events(true);
 
-  HoverTrackerStart tracker{
-      .zones = {.centre = screen_centre_points(monitor.physical_width, monitor.scale),
-                .notch_width = dimensions.notch_width,
-                .notch_height = dimensions.notch_height,
-                .focused_width = dimensions.focused_width,
-                .focused_height = dimensions.focused_height},
-      .scale = monitor.scale,
-      .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
-      .outputs = notch_outputs(app),
-  };
-  background_tasks().start([tracker = std::move(tracker)](std::stop_token stop) { run_hover_tracker(tracker, stop); });
+  background_tasks().start([monitor, outputs = notch_outputs(app)](std::stop_token stop) {
+    const auto model = machine_model().wait(stop);
+    if (!model) return;
+    const Dimensions dimensions = Dimensions::for_model(*model);
+    const HoverTrackerStart tracker{
+        .zones = {.centre = screen_centre_points(monitor.physical_width, monitor.scale),
+                  .notch_width = dimensions.notch_width,
+                  .notch_height = dimensions.notch_height,
+                  .focused_width = dimensions.focused_width,
+                  .focused_height = dimensions.focused_height},
+        .scale = monitor.scale,
+        .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
+        .outputs = outputs,
+    };
+    run_hover_tracker(tracker, stop);
+  });
 }
 
 }  // namespace
@@ -136,12 +140,12 @@ shell::Result<void> setup(shell::App& app) {
   if (auto done = open_setup_window_on_first_run(app); !done) return done;
 
   const MonitorWidth monitor = monitor_of(*overlay);
-  const Dimensions dimensions = Dimensions::create();
-  if (auto done = place_overlay(*overlay, *native, monitor, dimensions); !done) return done;
+  // The window's size is the same for every model, so it is placed without waiting for it.
+  if (auto done = place_overlay(*overlay, *native, monitor, Dimensions{}); !done) return done;
 
   start_now_playing_poller(app);
   follow_desktop_appearance();
-  start_hover_tracker(app, *overlay, monitor, dimensions);
+  start_hover_tracker(app, *overlay, monitor);
   return {};
 }
 
