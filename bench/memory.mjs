@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { repoRoot, waitFor } from '../tests/e2e/harness.mjs';
+import { builtPage, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree, pss } from './process_tree.mjs';
 import { record, seconds } from './figures.mjs';
@@ -28,7 +28,7 @@ let httpPort;  // picked free when the server of dist/ starts
 const settleSeconds = seconds('SETTLE_SECONDS', 20, 5);
 const samples = 5;
 const screen = '1920x1080x24';
-const dist = path.join(repoRoot, 'dist');
+const dist = builtPage;
 
 // The program's windows, with the sizes the program gives them (logical = device pixels at scale 1).
 const windows = [

@@ -13,5 +13,6 @@ cmake --build build -j "$(nproc)"
 # Both suites run even when the first fails, so one run shows every failure.
 status=0
 ctest --test-dir build --output-on-failure -j 2 || status=1
-(cd frontend && npm test) || status=1
+# The front-end's browser tests test the page the build above made (rebuilt there if its sources changed).
+(cd frontend && VELLUMBAR_PAGE_BUILD_DIR="$PWD/../build/frontend" npm test) || status=1
 exit "$status"
