@@ -229,7 +229,10 @@ void prepare_web_context(AppState& state) {
   // 20 MiB of the web process for each of these small windows.
   state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Platform-specific (WebKitGTK 2.50): uncomposited, a see-through view draws each update over the
-  // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen.
+  // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen
+  // (tests/e2e/notch/collapse_pixels.test.mjs). The old pixels are in WebKit's own copy of the page,
+  // not the window's: clearing the window before WebKit draws (a "draw" handler ahead of its own)
+  // leaves them on screen all the same.
   state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
