@@ -175,7 +175,7 @@ TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
   g_main_loop_run(loop.loop);
   g_main_loop_unref(loop.loop);
 
-  std::printf("longest gap of a 16 ms timeout while open took 3 s: %.1f ms\n", loop.longest_gap / 1000.0);
+  std::printf("longest gap of a 16 ms timeout while open took 3 s: %.1f ms\n", static_cast<double>(loop.longest_gap) / 1000.0);
   EXPECT_EQ(loop.answered, calls);
   // 3 s would show the loop blocked on the child; a loaded machine may add some delay.
   EXPECT_LT(loop.longest_gap, 1'000'000);

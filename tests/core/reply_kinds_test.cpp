@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/gtk/app_state.hpp"
+#include "shell/gtk/tray_state.hpp"
 #include "src/commands.hpp"
 
 namespace vellumbar {
