@@ -8,11 +8,11 @@
 
 namespace vellumbar {
 
-HoverTracker::HoverTracker(HoverZones zones, double scale, platform::PointerReader& pointer,
-                           FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now,
-                           Pause pause)
-    : zones_(zones),
-      scale_(scale),
+HoverTracker::HoverTracker(std::shared_ptr<const PlacementBoard> placement,
+                           platform::PointerReader& pointer, FifoLocked<bool>& enlarged,
+                           NotchOutputs outputs, Clock now, Pause pause)
+    : board_(std::move(placement)),
+      placement_(*board_->newer_than(seen_)),
       pointer_(pointer),
       enlarged_(enlarged),
       outputs_(std::move(outputs)),
@@ -27,11 +27,13 @@ void HoverTracker::cycle() {
     pause_();
     return;
   }
-  const PointerPoints pointer = to_points(device->x, device->y, scale_);
+  if (auto moved = board_->newer_than(seen_)) placement_ = *moved;
+  const PointerPoints pointer = to_points(device->x - placement_.origin_x,
+                                          device->y - placement_.origin_y, placement_.scale);
 
   auto enlarged = enlarged_.lock();
   const int64_t since_expansion = whole_milliseconds(now_() - last_expansion_);
-  switch (decide_hover(zones_, pointer, *enlarged, since_expansion)) {
+  switch (decide_hover(placement_.zones, pointer, *enlarged, since_expansion)) {
     case HoverAction::Expand:
       last_expansion_ = now_();
       expand(*enlarged, outputs_);
@@ -59,7 +61,7 @@ void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
   }
 
   HoverTracker tracker(
-      start.zones, start.scale, **pointer, NOTCH_ENLARGED, start.outputs,
+      start.placement, **pointer, NOTCH_ENLARGED, start.outputs,
       [] { return std::chrono::steady_clock::now(); },
       [stop] { wait_unless_stopped(stop, hover_poll_interval); });
   while (!stop.stop_requested()) tracker.cycle();

@@ -4,10 +4,12 @@
 // has the rules).
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 #include "platform/pointer.hpp"
 #include "src/fifo_mutex.hpp"
+#include "src/hover_placement.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
 
@@ -22,7 +24,7 @@ class HoverTracker {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   using Pause = std::function<void()>;
 
-  HoverTracker(HoverZones zones, double scale, platform::PointerReader& pointer,
+  HoverTracker(std::shared_ptr<const PlacementBoard> placement, platform::PointerReader& pointer,
                FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now, Pause pause);
 
   // Reads the pointer once, decides, and pauses while still holding the flag, so a
@@ -30,8 +32,9 @@ class HoverTracker {
   void cycle();
 
  private:
-  HoverZones zones_;
-  double scale_;
+  std::shared_ptr<const PlacementBoard> board_;
+  uint64_t seen_ = 0;  // the board's generation of `placement_`
+  HoverPlacement placement_;
   platform::PointerReader& pointer_;
   FifoLocked<bool>& enlarged_;
   NotchOutputs outputs_;
@@ -41,8 +44,7 @@ class HoverTracker {
 };
 
 struct HoverTrackerStart {
-  HoverZones zones;
-  double scale = 2;                        // device pixels per point
+  std::shared_ptr<const PlacementBoard> placement;  // moved when the monitor changes
   std::function<bool()> permission_recorded;  // the recorded accessibility permission
   NotchOutputs outputs;
 };

@@ -59,8 +59,9 @@ const std::vector<std::string> unchanged{};
 class Tracker : public ::testing::Test {
  protected:
   HoverTracker make(double scale = 2, HoverZones with_zones = zones) {
+    board_ = std::make_shared<PlacementBoard>(HoverPlacement{.zones = with_zones, .scale = scale});
     return HoverTracker(
-        with_zones, scale, pointer_, flag_, recorder_.outputs(), [this] { return now_; },
+        board_, pointer_, flag_, recorder_.outputs(), [this] { return now_; },
         [this] {
           if (during_pause_) during_pause_();
           now_ += hover_poll_interval;
@@ -73,6 +74,7 @@ class Tracker : public ::testing::Test {
     return recorder_.take();
   }
 
+  std::shared_ptr<PlacementBoard> board_;
   platform::fake::ScriptedPointer pointer_;
   FifoLocked<bool> flag_{false};
   Recorder recorder_;
@@ -123,10 +125,28 @@ TEST_F(Tracker, PointerIsConvertedToPointsWithTheMonitorsScale) {
   HoverZones at_one_zones = zones;
   at_one_zones.centre = 1512;
   HoverTracker at_one(
-      at_one_zones, 1, pointer_, other_flag, recorder_.outputs(), [this] { return now_; },
-      [] {});
+      std::make_shared<PlacementBoard>(HoverPlacement{.zones = at_one_zones, .scale = 1}), pointer_,
+      other_flag, recorder_.outputs(), [this] { return now_; }, [] {});
   EXPECT_EQ(poll(at_one, {1513, 75}), unchanged);
   EXPECT_EQ(poll(at_one, {1513, 37}), expanded);
+}
+
+// The monitor changed under a running tracker: a second one at scale 1, 1280 points wide,
+// right of the first and 100 pixels lower, became the primary one.
+TEST_F(Tracker, FollowsAPlacementReplacedWhileItRuns) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  EXPECT_EQ(poll(tracker, far_away), collapsed);
+
+  HoverZones moved_zones = zones;
+  moved_zones.centre = 640;
+  board_->replace({.zones = moved_zones, .scale = 1, .origin_x = 3024, .origin_y = 100});
+  now_ += 1s;
+  EXPECT_EQ(poll(tracker, on_notch), unchanged) << "the old monitor's notch no longer counts";
+  EXPECT_EQ(poll(tracker, {3024 + 640, 100 + 37}), expanded);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(poll(tracker, {3024 + 640, 100 + 37}), unchanged);
+  EXPECT_EQ(poll(tracker, {3024 + 640 + 217, 100 + 126}), unchanged) << "the panel's corner, scale 1";
+  EXPECT_EQ(poll(tracker, {3024 + 640 + 218, 100 + 126}), collapsed);
 }
 
 TEST_F(Tracker, AnUnreadablePointerChangesNothing) {
