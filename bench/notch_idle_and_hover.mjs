@@ -10,6 +10,7 @@
 import { execFileSync } from 'node:child_process';
 import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTree } from './process_tree.mjs';
+import { threads, threadDelta } from './threads.mjs';
 import { count, percentile, record, seconds, summary } from './figures.mjs';
 
 const idleSeconds = seconds('IDLE_SECONDS', 60, 20);
@@ -27,8 +28,17 @@ try {
 
   // Idle: the notch collapsed, the pointer still, no music.
   const before = processTree(session.program.pid);
+  const threadsBefore = new Map([...before.keys()].map((pid) => [pid, threads(pid)]));
   await sleep(idleSeconds * 1000);
   const after = processTree(session.program.pid);
+  // Wake-ups (voluntary context switches) per minute of each process, and its busiest threads.
+  const wakeups = new Map();
+  for (const [pid, info] of after) {
+    const perThread = threadDelta(threadsBefore.get(pid) ?? new Map(), threads(pid));
+    const sum = perThread.reduce((total, t) => total + t.wakeups, 0) * 60 / idleSeconds;
+    wakeups.set(pid, sum);
+    console.log(`  ${info.name}: ${sum.toFixed(0)} wake-ups per minute (${perThread.slice(0, 4).map((t) => `${t.name} ${(t.wakeups * 60 / idleSeconds).toFixed(0)}`).join(', ')})`);
+  }
   const perMinute = (ticks) => ((ticks / ticksPerSecond) * 1000 * 60) / idleSeconds;
   const byName = new Map();
   let total = 0;
@@ -50,6 +60,9 @@ try {
   record({ figure: 'Idle CPU, all processes', unit: 'ms/min', ours: perMinute(total), digits: 0, budget: { max: 120, text: '≤ 120 ms/min' }, note: window });
   record({ figure: 'Idle CPU, core', unit: 'ms/min', ours: perMinute(core), digits: 0, budget: { max: 60, text: '≤ 60 ms/min' } });
   record({ figure: 'Idle CPU, web process', unit: 'ms/min', ours: perMinute(web), digits: 0, budget: { max: 30, text: '≤ 30 ms/min' } });
+  const wakeupsOf = (match) => [...after].filter(([pid, info]) => match(pid, info)).reduce((total, [pid]) => total + wakeups.get(pid), 0);
+  record({ figure: 'Idle wake-ups, core', unit: 'per min', ours: wakeupsOf((pid) => pid === session.program.pid), digits: 0 });
+  record({ figure: 'Idle wake-ups, web process', unit: 'per min', ours: wakeupsOf((pid, info) => info.name.startsWith('WebKitWebProc')), digits: 0 });
 
   // Hover: from the pointer move to the page's event.
   const delays = [];

@@ -1,7 +1,9 @@
 #pragma once
 // The global pointer position, wherever the pointer is on the desktop.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 
 #include "platform/result.hpp"
 
@@ -18,11 +20,22 @@ class PointerReader {
  public:
   virtual ~PointerReader() = default;
   virtual Result<DevicePoint> position() = 0;
+
+  // Blocks until the pointer may have moved since the last position(), `at_most` has
+  // passed, or `stop` asks to end, so a caller at rest need not wake to read a pointer
+  // that stands still. A reader that cannot tell returns at once.
+  virtual void wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) {
+    (void)stop;
+    (void)at_most;
+  }
 };
 
 // Platform-specific: on Linux/X11 the reader has a display connection of its own, so
 // a background thread can use it without touching the GUI toolkit's connection; it
-// needs no permission. On macOS it needs the accessibility trust.
+// needs no permission. Its wait_for_motion follows XInput 2's raw motion, which pointing
+// devices (XTest's included) report and warps (XWarpPointer) do not, so a warped pointer
+// is seen only when `at_most` ends; without XInput 2 it returns at once. On macOS it
+// needs the accessibility trust.
 Result<std::unique_ptr<PointerReader>> create_pointer_reader();
 
 }  // namespace platform

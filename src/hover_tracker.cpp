@@ -20,12 +20,12 @@ HoverTracker::HoverTracker(std::shared_ptr<const PlacementBoard> placement,
       pause_(std::move(pause)),
       last_expansion_(now_()) {}
 
-void HoverTracker::cycle() {
+bool HoverTracker::cycle() {
   auto device = pointer_.position();
   if (!device) {
     // Nothing to decide on; the next cycle reads again.
     pause_();
-    return;
+    return false;
   }
   if (auto moved = board_->newer_than(seen_)) placement_ = *moved;
   const PointerPoints pointer = to_points(device->x - placement_.origin_x,
@@ -44,7 +44,9 @@ void HoverTracker::cycle() {
     case HoverAction::Nothing:
       break;
   }
+  const bool at_rest = !*enlarged;
   pause_();
+  return at_rest;
 }
 
 void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
@@ -64,7 +66,10 @@ void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
       start.placement, **pointer, NOTCH_ENLARGED, start.outputs,
       [] { return std::chrono::steady_clock::now(); },
       [stop] { wait_unless_stopped(stop, hover_poll_interval); });
-  while (!stop.stop_requested()) tracker.cycle();
+  while (!stop.stop_requested()) {
+    // Outside the flag's lock, so a `hide_notch` never waits on a still pointer.
+    if (tracker.cycle()) (*pointer)->wait_for_motion(stop, rest_recheck_interval);
+  }
 }
 
 }  // namespace vellumbar

@@ -17,6 +17,9 @@ namespace vellumbar {
 
 inline constexpr std::chrono::milliseconds hover_poll_interval{100};
 inline constexpr std::chrono::seconds permission_poll_interval{1};
+// At rest the tracker waits for the pointer to move instead of polling; a pointer moved
+// without a device's motion (a warp) is still seen within this time.
+inline constexpr std::chrono::seconds rest_recheck_interval{1};
 
 // One poll after another; the time of the last expansion starts at construction.
 class HoverTracker {
@@ -28,8 +31,10 @@ class HoverTracker {
                FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now, Pause pause);
 
   // Reads the pointer once, decides, and pauses while still holding the flag, so a
-  // `hide_notch` waiting for it goes before the next cycle.
-  void cycle();
+  // `hide_notch` waiting for it goes before the next cycle. True when the notch is left
+  // collapsed with the pointer read: then only a move of the pointer can change the next
+  // decision (nothing but the tracker expands the notch), so the caller may wait for one.
+  bool cycle();
 
  private:
   std::shared_ptr<const PlacementBoard> board_;
@@ -50,7 +55,8 @@ struct HoverTrackerStart {
 };
 
 // The tracker task, run on a background thread until `stop` asks it to end: waits for
-// the recorded permission (one check a second), then polls. Ends early when the
+// the recorded permission (one check a second), then polls, and at rest waits for the
+// pointer to move (at most rest_recheck_interval) before the next poll. Ends early when the
 // process is no longer trusted for accessibility or the pointer cannot be read.
 void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop);
 

@@ -1,17 +1,43 @@
 #include "platform/pointer.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
 namespace {
 
+// Selects raw motion of every pointer on the root window: false when the server has no
+// XInput 2.
+bool follow_raw_motion(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return false;
+  int major = 2, minor = 0;
+  if (XIQueryVersion(display, &major, &minor) != Success) return false;
+  unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+  XISetMask(bits, XI_RawMotion);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  if (XISelectEvents(display, DefaultRootWindow(display), &mask, 1) != Success) return false;
+  XFlush(display);
+  return true;
+}
+
 class X11PointerReader final : public PointerReader {
  public:
-  explicit X11PointerReader(Display* display) : display_(display) {}
-  ~X11PointerReader() override { XCloseDisplay(display_); }
+  explicit X11PointerReader(Display* display)
+      : display_(display), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    follows_motion_ = stop_fd_ >= 0 && follow_raw_motion(display_);
+  }
+  ~X11PointerReader() override {
+    XCloseDisplay(display_);
+    if (stop_fd_ >= 0) close(stop_fd_);
+  }
   X11PointerReader(const X11PointerReader&) = delete;
   X11PointerReader& operator=(const X11PointerReader&) = delete;
 
@@ -27,8 +53,35 @@ class X11PointerReader final : public PointerReader {
     return DevicePoint{root_x, root_y};
   }
 
+  void wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) override {
+    if (!follows_motion_) return;
+    // Motion already reported (while the caller paused, or read with the last position)
+    // ends the wait at once; the events say only that the pointer moved, so they are dropped.
+    if (drop_pending_events()) return;
+    std::stop_callback wake(stop, [this] {
+      const uint64_t one = 1;
+      (void)!write(stop_fd_, &one, sizeof one);
+    });
+    if (stop.stop_requested()) return;
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    (void)poll(fds, 2, static_cast<int>(at_most.count()));
+    drop_pending_events();
+  }
+
  private:
+  bool drop_pending_events() {
+    bool any = false;
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      any = true;
+    }
+    return any;
+  }
+
   Display* display_;
+  int stop_fd_;
+  bool follows_motion_ = false;
 };
 
 }  // namespace

@@ -157,6 +157,33 @@ TEST_F(Tracker, AnUnreadablePointerChangesNothing) {
   EXPECT_EQ(now_, std::chrono::steady_clock::time_point{} + hover_poll_interval);
 }
 
+// The caller may wait for the pointer to move only after a cycle that left the notch
+// collapsed with the pointer read; while the notch is open (the brush-past rule and the
+// panel's edge depend on time and place) or the pointer was not read, it polls on.
+TEST_F(Tracker, RestsOnlyWhenLeftCollapsedWithThePointerRead) {
+  auto tracker = make();
+  struct Step {
+    DevicePoint at;
+    bool at_rest;
+  };
+  for (const Step& step : {Step{far_away, true}, Step{on_notch, false}, Step{on_notch, false},
+                           Step{far_away, true}, Step{below_panel, true}}) {
+    pointer_.then(step.at);
+    EXPECT_EQ(tracker.cycle(), step.at_rest) << "pointer at " << step.at.x << "," << step.at.y;
+  }
+  pointer_.then_fail("X server gone");
+  EXPECT_FALSE(tracker.cycle());
+  // Opened, then hidden by a page while the pointer stays on it: not at rest, so the
+  // next cycle (polled, not awaited) opens it again.
+  pointer_.then(on_notch);
+  EXPECT_FALSE(tracker.cycle());
+  hide_notch_under(flag_, recorder_.outputs());
+  recorder_.take();
+  pointer_.then(on_notch);
+  EXPECT_FALSE(tracker.cycle());
+  EXPECT_EQ(recorder_.take(), expanded);
+}
+
 TEST_F(Tracker, HideNotchWhileCollapsedStillTellsThePages) {
   hide_notch_under(flag_, recorder_.outputs());
   EXPECT_EQ(recorder_.take(), collapsed);

@@ -13,6 +13,12 @@ const python = '/usr/bin/python3';  // Debian's, which has python3-gi
 export const MAIN_PAGE = 'vellumbar://localhost/';
 export const SETUP_PAGE = 'vellumbar://localhost/setup';
 
+// xdotool's arguments that put the pointer at (x, y) with a last step of device motion.
+function deviceMove(x, y) {
+  const from = x > 0 ? x - 1 : x + 1;
+  return ['mousemove', String(from), String(y), 'mousemove_relative', '--', String(x - from), '0'];
+}
+
 export class NotchSession extends Session {
   // options.permission: write a preferences file with the permission recorded.
   // options.model: what the fake `sysctl hw.model` names ("Mac15,3", a 254-ppi notch of
@@ -131,12 +137,15 @@ export class NotchSession extends Session {
     return JSON.parse(this.x(python, path.join(here, 'input_shape.py'), String(id)));
   }
 
+  // Moves the pointer as a mouse does. xdotool's absolute move is a warp, which reports
+  // no device motion (the program, at rest, waits for motion and sees a warp only within
+  // a second); the one-pixel relative step that ends at (x, y) is a device's motion.
   movePointer(x, y) {
-    this.x('xdotool', 'mousemove', String(x), String(y));
+    this.x('xdotool', ...deviceMove(x, y));
   }
 
   click(x, y) {
-    this.x('xdotool', 'mousemove', String(x), String(y), 'click', '1');
+    this.x('xdotool', ...deviceMove(x, y), 'click', '1');
   }
 
   // A plain window at device pixels (x, y) that reports every click it gets.
