@@ -33,7 +33,8 @@ class HoverTracker {
   // Reads the pointer once, decides, and pauses while still holding the flag, so a
   // `hide_notch` waiting for it goes before the next cycle. True when the notch is left
   // collapsed with the pointer read: then only a move of the pointer can change the next
-  // decision (nothing but the tracker expands the notch), so the caller may wait for one.
+  // decision (nothing but the tracker expands the notch), so the caller may wait for one. A
+  // monitor change moves the zones too; the rest's recheck picks it up within its interval.
   bool cycle();
 
  private:

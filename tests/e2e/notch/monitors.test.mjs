@@ -1,14 +1,15 @@
-// The overlay follows the primary monitor while the program runs: resized, then replaced by
-// another one, placed lower and to the right. Xvfb cannot change its monitors, so this runs on
-// Xorg with the dummy video driver, whose outputs take RandR changes; at scale 2, with the
-// permission recorded.
+// The overlay follows the primary monitor while the program runs, as its resolution changes.
+// Xvfb cannot change its monitors, so this runs on Xorg with the dummy video driver, whose
+// output takes RandR mode changes; at scale 2, with the permission recorded. (Its other
+// outputs are reported disconnected, which GDK leaves out, so a second monitor cannot be
+// shown here; moved origins are covered by the tracker's own tests.)
 import { execFileSync } from 'node:child_process';
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { dummyXorgSkipReason } from '../harness.mjs';
 import { NotchSession, waitFor } from './notch_session.mjs';
 
-const skip = dummyXorgSkipReason();
+const skip = dummyXorgSkipReason() ?? false;
 if (skip) console.log(`# skipped: ${skip}`);
 
 const session = new NotchSession({ server: 'xorg-dummy', gdkScale: 2, permission: true });
@@ -48,15 +49,14 @@ test('a resized monitor moves the overlay and the notch\'s hover zone to its new
   await hoverOpensTheNotch(800, 40);
 });
 
-test('another monitor made primary takes the overlay, at its own top edge', { skip }, async () => {
-  xrandr('--addmode', 'DUMMY1', '1280x1024');
-  xrandr('--output', 'DUMMY1', '--mode', '1280x1024', '--pos', '1600x200', '--primary');
-  await session.overlayPlacedAt({ x: 1720, y: 200, width: 1040, height: 292 });
-  await hoverOpensTheNotch(2240, 240);
+test('a monitor grown larger takes the overlay and the zone with it, and the old spot no longer opens it', { skip }, async () => {
+  xrandr('--output', 'DUMMY0', '--mode', '1920x1440');
+  await session.overlayPlacedAt({ x: 440, y: 0, width: 1040, height: 292 });
+  await hoverOpensTheNotch(1150, 40);
 
-  // The first monitor's notch no longer opens anything.
+  // 600 pixels was on the 1600-pixel monitor's notch (590…1010), and is off this one's.
   const before = (await session.notchHovered()).length;
-  session.movePointer(800, 40);
+  session.movePointer(600, 40);
   // An absence is seen only by letting time pass: ten of the tracker's polls.
   await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.equal((await session.notchHovered()).length, before);
