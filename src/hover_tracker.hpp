@@ -17,7 +17,7 @@ inline constexpr std::chrono::milliseconds hover_poll_interval{100};
 inline constexpr std::chrono::seconds permission_poll_interval{1};
 // At rest the tracker waits for the pointer to move instead of polling; a pointer moved
 // without a device's motion (a warp) is still seen within this time.
-inline constexpr std::chrono::seconds rest_recheck_interval{1};
+inline constexpr std::chrono::seconds rest_recheck_interval{2};
 
 // One poll after another; the time of the last expansion starts at construction.
 class HoverTracker {
