@@ -105,14 +105,19 @@ function status(pid) {
   }
 }
 
-function pssMiB(pid) {
+// A field of the process's memory summary, in MiB.
+function memoryMiB(pid, field) {
   try {
-    const kib = Number(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m)[1]);
+    const kib = Number(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm'))[1]);
     return kib / 1024;
   } catch {
     return 0;
   }
 }
+const pssMiB = (pid) => memoryMiB(pid, 'Pss');
+// What only this process holds and has written: a leak grows it, while PSS also moves with how
+// many other processes (other programs' web processes on a shared machine) map the same libraries.
+const dirtyMiB = (pid) => memoryMiB(pid, 'Private_Dirty');
 
 function fds(pid) {
   try {
@@ -142,8 +147,10 @@ function sample() {
   const network = below.filter((p) => 'WebKitNetworkProcess'.startsWith(p.name) && p.name.length >= 15);
   const others = below.filter((p) => p.ppid === core && !web.includes(p) && !network.includes(p));
   return {
-    coreMiB: pssMiB(core),
-    webMiB: web.reduce((sum, p) => sum + pssMiB(p.pid), 0),
+    corePssMiB: pssMiB(core),
+    webPssMiB: web.reduce((sum, p) => sum + pssMiB(p.pid), 0),
+    coreMiB: dirtyMiB(core),
+    webMiB: web.reduce((sum, p) => sum + dirtyMiB(p.pid), 0),
     networkMiB: network.reduce((sum, p) => sum + pssMiB(p.pid), 0),
     webProcesses: web.length,
     fds: fds(core) + web.reduce((sum, p) => sum + fds(p.pid), 0),
@@ -164,7 +171,8 @@ async function settledSample() {
   return sample();
 }
 
-const show = (s) => `core ${s.coreMiB.toFixed(1)} MiB, web ${s.webMiB.toFixed(1)} MiB (${s.webProcesses} process${s.webProcesses === 1 ? '' : 'es'}), `
+const show = (s) => `PSS core ${s.corePssMiB.toFixed(1)} MiB, web ${s.webPssMiB.toFixed(1)} MiB (${s.webProcesses} process${s.webProcesses === 1 ? '' : 'es'}); `
+  + `private dirty core ${s.coreMiB.toFixed(1)} MiB, web ${s.webMiB.toFixed(1)} MiB; `
   + `network ${s.networkMiB.toFixed(1)} MiB, fds ${s.fds}, threads ${s.threads}, children ${s.children}${s.children ? ` (${s.childNames.join(', ')})` : ''}, `
   + `zombies ${s.zombies.length}`;
 
@@ -212,7 +220,8 @@ try {
     threads: last.threads - first.threads,
     children: last.children - first.children,
   };
-  console.log(`growth over ${minutesRun.toFixed(1)} min: core ${growth.coreMiB.toFixed(1)} MiB (${(growth.coreMiB / minutesRun).toFixed(2)} MiB/min), `
+  console.log(`PSS growth: core ${(last.corePssMiB - first.corePssMiB).toFixed(1)} MiB, web ${(last.webPssMiB - first.webPssMiB).toFixed(1)} MiB`);
+  console.log(`growth over ${minutesRun.toFixed(1)} min (private dirty): core ${growth.coreMiB.toFixed(1)} MiB (${(growth.coreMiB / minutesRun).toFixed(2)} MiB/min), `
     + `web ${growth.webMiB.toFixed(1)} MiB (${(growth.webMiB / minutesRun).toFixed(2)} MiB/min), fds ${growth.fds}, threads ${growth.threads}, children ${growth.children}`);
   for (const [name, allowed] of Object.entries(MARGIN)) {
     if (growth[name] > allowed) {
