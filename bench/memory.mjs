@@ -1,7 +1,8 @@
-// Benchmark: the memory of the whole program with its three windows open ("main" at "/",
-// the settings window at "/settings", "setup" at "/setup"), against Debian's Chromium
-// showing the same three pages as --app windows of one browser. The budget: the program
-// at most half of Chromium's figure.
+// Benchmark: the memory of the whole program with the notch window alone, with its three
+// windows open ("main" at "/", the settings window at "/settings", "setup" at "/setup"), and
+// once settings and setup are closed again, against Debian's Chromium showing the same pages
+// (the notch's alone, then all three) as --app windows of one browser. The budget: the
+// program at most half of Chromium's figure.
 //
 //   node --experimental-websocket bench/memory.mjs
 //   SETTLE_SECONDS=20 (5 with BENCH_QUICK=1): the wait after the last window opened; five
@@ -19,7 +20,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { repoRoot, waitFor } from '../tests/e2e/harness.mjs';
+import { builtPage, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree, pss } from './process_tree.mjs';
 import { record, seconds } from './figures.mjs';
@@ -28,7 +29,7 @@ let httpPort;  // picked free when the server of dist/ starts
 const settleSeconds = seconds('SETTLE_SECONDS', 20, 5);
 const samples = 5;
 const screen = '1920x1080x24';
-const dist = path.join(repoRoot, 'dist');
+const dist = builtPage;
 
 // The program's windows, with the sizes the program gives them (logical = device pixels at scale 1).
 const windows = [
@@ -108,7 +109,22 @@ function report(title, memory) {
   }
 }
 
-// The program on a first run, which opens "setup"; the page opens the settings window.
+// The program with the notch window alone (the permission recorded: no setup window).
+async function measureNotchAlone() {
+  const session = new NotchSession({ screen, permission: true });
+  try {
+    await session.start();
+    await session.target(MAIN_PAGE, 60000);
+    session.disconnect();  // the inspector's connections are the benchmark's, not the program's
+    return await settledMemory(session.program.pid);
+  } finally {
+    await session.stop();
+  }
+}
+
+// The program on a first run, which opens "setup"; the page opens the settings window. Then
+// both are closed from their own pages (the permission recorded first, as the wizard does),
+// and what is left is measured again.
 async function measureProgram() {
   const session = new NotchSession({ screen });
   try {
@@ -117,9 +133,20 @@ async function measureProgram() {
     await session.target(SETUP_PAGE);
     const opened = await session.call(MAIN_PAGE, 'open_settings_window');
     if (!opened.ok) throw new Error(`open_settings_window failed: ${opened.error}`);
-    await session.target('vellumbar://localhost/settings');
-    session.disconnect();  // the inspector's connections are the benchmark's, not the program's
-    return await settledMemory(session.program.pid);
+    const SETTINGS_PAGE = 'vellumbar://localhost/settings';
+    await session.target(SETTINGS_PAGE);
+    session.disconnect();
+    const three = await settledMemory(session.program.pid);
+    // As the wizard does before it closes: closing setup without the permission ends the program.
+    const granted = await session.call(SETUP_PAGE, 'ask_accessibility_permission');
+    if (!granted.ok) throw new Error(`ask_accessibility_permission failed: ${granted.error}`);
+    for (const page of [SETTINGS_PAGE, SETUP_PAGE]) {
+      session.call(page, 'plugin:window|close', {}).catch(() => {});  // the page goes before it could answer
+      await waitFor(async () => !(await session.targets()).some((t) => t.url === page), { what: `${page} closed` });
+    }
+    session.disconnect();
+    const closed = await settledMemory(session.program.pid);
+    return { three, closed };
   } finally {
     await session.stop();
   }
@@ -145,7 +172,7 @@ function serveDist() {
 
 // One browser with a fresh profile; each further --app window is handed to it by a
 // second start that ends at once.
-async function measureChromium() {
+async function measureChromium(shownWindows) {
   const desktop = new NotchSession({ screen });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
   const server = await serveDist();
@@ -155,7 +182,7 @@ async function measureChromium() {
     let browser;
     // The browser's visible windows (Chromium sets _NET_WM_PID).
     const shown = () => (browser ? desktop.x('xdotool', 'search', '--onlyvisible', '--pid', String(browser.pid)).split('\n').filter(Boolean) : []);
-    for (const { route, width, height } of windows) {
+    for (const { route, width, height } of shownWindows) {
       const before = shown();
       const args = [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, `--app=http://127.0.0.1:${httpPort}${route}`];
       const started = desktop.helper('/usr/bin/chromium', args, desktop.desktopEnv());
@@ -173,12 +200,21 @@ async function measureChromium() {
 }
 
 if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`no built page in ${dist}: build the program first`);
-const program = await measureProgram();
-const chromium = await measureChromium();
-console.log(`memory with three windows open (${windows.map((w) => `"${w.route}"`).join(', ')}), ` +
-  `PSS of the whole process tree, median of ${samples} samples after ${settleSeconds} s settling`);
-report('vellumbar (core, WebKit web and network processes)', program);
+const notch = await measureNotchAlone();
+const { three: program, closed } = await measureProgram();
+const chromiumNotch = await measureChromium(windows.slice(0, 1));
+const chromium = await measureChromium(windows);
+console.log(`memory, PSS of the whole process tree, median of ${samples} samples after ${settleSeconds} s settling`);
+report('vellumbar, the notch window alone', notch);
+report('chromium, the notch page alone (one --app window)', chromiumNotch);
+console.log(`vellumbar ÷ chromium, notch alone: ${(notch.total / chromiumNotch.total).toFixed(2)} (budget: at most 0.50)`);
+report(`vellumbar with three windows (${windows.map((w) => `"${w.route}"`).join(', ')})`, program);
 report('chromium (one browser, three --app windows)', chromium);
-console.log(`vellumbar ÷ chromium: ${(program.total / chromium.total).toFixed(2)} (budget: at most 0.50)`);
+console.log(`vellumbar ÷ chromium, three windows: ${(program.total / chromium.total).toFixed(2)} (budget: at most 0.50)`);
+report('vellumbar after closing the settings and setup windows', closed);
+record({ figure: 'PSS, all processes, notch alone', unit: 'MiB', ours: mibSummary(notch), chromium: mibSummary(chromiumNotch),
+  budget: { ratioMax: 0.5, text: '≤ 0.50 × Chromium' }, note: `${samples} samples after ${settleSeconds} s` });
 record({ figure: 'PSS, all processes, three windows', unit: 'MiB', ours: mibSummary(program), chromium: mibSummary(chromium),
   budget: { ratioMax: 0.5, text: '≤ 0.50 × Chromium' }, note: `${samples} samples after ${settleSeconds} s` });
+record({ figure: 'PSS, all processes, settings and setup closed again', unit: 'MiB', ours: mibSummary(closed),
+  note: `notch alone: ${(notch.total / 1024).toFixed(1)} MiB` });

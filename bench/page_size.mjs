@@ -1,13 +1,13 @@
 // The page's script and style sheets as the program stores them: every .js and .css file
-// of dist/ compressed with Brotli at its best quality, as the build packs them.
+// of the built page (build/frontend/dist) compressed with Brotli at its best quality, as the build packs them.
 //   node bench/page_size.mjs
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { repoRoot } from '../tests/e2e/harness.mjs';
+import { builtPage } from '../tests/e2e/harness.mjs';
 import { record } from './figures.mjs';
 
-const dist = path.join(repoRoot, 'dist');
+const dist = builtPage;
 if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`no built page in ${dist}: build the program first`);
 
 let stored = 0;

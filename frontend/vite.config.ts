@@ -1,5 +1,6 @@
 import tailwindcss from "@tailwindcss/vite";
 import { defineConfig } from "vite";
+import { distDir } from "./scripts/page-build-dir.mjs";
 
 // Libraries written for React (the store's hooks) run on Preact through its compatibility layer.
 const preactCompat = [
@@ -18,13 +19,14 @@ if (!/^[A-Za-z0-9._+-]+@[A-Za-z0-9.-]+$/.test(feedbackAddress)) {
   throw new Error(`VELLUMBAR_FEEDBACK_ADDRESS is not a plain mail address: ${JSON.stringify(feedbackAddress)}`);
 }
 
-// The build lands in ../dist, from where the native build stores every file inside the program.
+// The build lands in the page build folder's dist/, from where the native build stores every file
+// inside the program.
 export default defineConfig({
   plugins: [tailwindcss()],
   resolve: { alias: preactCompat },
   define: { __FEEDBACK_ADDRESS__: JSON.stringify(feedbackAddress) },
   oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
-  build: { outDir: "../dist", emptyOutDir: true },
+  build: { outDir: distDir, emptyOutDir: true },
   server: { port: 9440, strictPort: true },
   preview: { port: 9441, strictPort: true },
 });

@@ -2,6 +2,7 @@
 #include "src/commands.hpp"
 
 #include "platform/desktop_portal.hpp"
+#include "platform/log.hpp"
 #include "src/bridge_records.hpp"
 #include "src/desktop_screenshots.hpp"
 #include "src/dimensions.hpp"
@@ -12,6 +13,7 @@
 #include "src/notch_expansion.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
+#include "src/text.hpp"
 
 namespace vellumbar {
 namespace {
@@ -20,10 +22,14 @@ using shell::CallContext;
 using shell::Json;
 using shell::Result;
 
-// A routine for a player operation that answers nothing or an error text.
-shell::Routine null_or_error(platform::Result<void> (MusicBackend::*operation)()) {
-  return [operation](const Json&, const CallContext&) -> Result<Json> {
-    if (auto done = (music_backend().*operation)(); !done) return shell::fail(done.error());
+// A routine for a player operation that answers nothing or an error text. A failure is
+// also logged: the player or its tool went wrong outside the page's view.
+shell::Routine null_or_error(std::string_view name, platform::Result<void> (MusicBackend::*operation)()) {
+  return [name, operation](const Json&, const CallContext&) -> Result<Json> {
+    if (auto done = (music_backend().*operation)(); !done) {
+      platform::log_error(name, " failed: ", trim_white_space(done.error().text));
+      return shell::fail(done.error());
+    }
     return Json(nullptr);
   };
 }
@@ -60,11 +66,11 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
     if (!music) return shell::fail(music.error());
     return music_json(*music);
   };
-  routines["play"] = null_or_error(&MusicBackend::play);
-  routines["pause"] = null_or_error(&MusicBackend::pause);
-  routines["next_track"] = null_or_error(&MusicBackend::next_track);
-  routines["previous_track"] = null_or_error(&MusicBackend::previous_track);
-  routines["open_music_app"] = null_or_error(&MusicBackend::open_music_app);
+  routines["play"] = null_or_error("play", &MusicBackend::play);
+  routines["pause"] = null_or_error("pause", &MusicBackend::pause);
+  routines["next_track"] = null_or_error("next_track", &MusicBackend::next_track);
+  routines["previous_track"] = null_or_error("previous_track", &MusicBackend::previous_track);
+  routines["open_music_app"] = null_or_error("open_music_app", &MusicBackend::open_music_app);
   routines["is_preferred_music_app_open"] = [](const Json&, const CallContext&) -> Result<Json> {
     return Json(music_backend().is_preferred_music_app_open());
   };

@@ -1,8 +1,11 @@
 #include "src/dimensions.hpp"
 
 #include <array>
+#include <string>
+#include <thread>
 #include <utility>
 
+#include "platform/log.hpp"
 #include "platform/processes.hpp"
 #include "src/text.hpp"
 
@@ -26,10 +29,59 @@ constexpr std::array<std::pair<std::string_view, uint32_t>, 27> density_table{{
 
 }  // namespace
 
-std::string get_model_id() {
+std::string read_model_id() {
   auto output = platform::run_program("sysctl", {"hw.model"});
-  if (!output || !output->succeeded()) return std::string(unknown_model);
+  if (!output || !output->succeeded()) {
+    const std::string reason = !output                    ? output.error().text
+                               : output->exited_normally ? "sysctl exited with code " + std::to_string(output->exit_code)
+                                                         : std::string("sysctl was killed by a signal");
+    platform::log_error("Cannot read the machine's model (sysctl hw.model): ", reason, "; using \"",
+                        std::string(unknown_model), "\"");
+    return std::string(unknown_model);
+  }
   return std::string(trim_white_space(decode_utf8_lossy(output->stdout_bytes)));
+}
+
+OnceReading::OnceReading(std::function<std::string()> read) : read_(std::move(read)) {}
+
+OnceReading::~OnceReading() {
+  std::unique_lock lock(mutex_);
+  answered_.wait(lock, [this] { return !started_ || answer_.has_value(); });
+}
+
+void OnceReading::start() {
+  {
+    std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+  }
+  std::thread([this] {
+    std::string answer = read_();
+    // Notified under the lock: once it is released the destructor may end the object.
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+    answered_.notify_all();
+  }).detach();
+}
+
+std::string OnceReading::wait() {
+  start();
+  std::unique_lock lock(mutex_);
+  answered_.wait(lock, [this] { return answer_.has_value(); });
+  return *answer_;
+}
+
+std::optional<std::string> OnceReading::wait(std::stop_token stop) {
+  start();
+  std::unique_lock lock(mutex_);
+  if (!answered_.wait(lock, stop, [this] { return answer_.has_value(); })) return std::nullopt;
+  return *answer_;
+}
+
+OnceReading& machine_model() {
+  // Never destroyed: its read may still wait for the system tool when the program ends.
+  static auto* model = new OnceReading(read_model_id);
+  return *model;
 }
 
 std::optional<uint32_t> known_pixel_density(std::string_view model_identifier) {

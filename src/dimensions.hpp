@@ -1,15 +1,52 @@
 #pragma once
 // The size of the camera notch and of the windows drawn around it, in points.
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 namespace vellumbar {
 
 // The trimmed output of `sysctl hw.model` ("hw.model: Mac15,3"), or "Unknown Mac Device".
-// Blocks while the system tool runs; never fails.
-std::string get_model_id();
+// Runs the system tool and blocks while it runs (within the child process bound); never
+// fails.
+std::string read_model_id();
+
+// One answer read once, on a thread of its own, for any number of waiters. The machine's
+// model does not change while the program runs, and a system tool that hangs must hold
+// up only those who need the answer, never the UI thread, and only once.
+class OnceReading {
+ public:
+  explicit OnceReading(std::function<std::string()> read);
+  // Waits for a read that is still running, so its thread never outlives the object.
+  ~OnceReading();
+  OnceReading(const OnceReading&) = delete;
+  OnceReading& operator=(const OnceReading&) = delete;
+
+  // Starts the read unless it has started already; returns at once.
+  void start();
+  // Starts the read if needed and waits for its answer.
+  std::string wait();
+  // The same, but gives up (nothing) as soon as `stop` is asked for.
+  std::optional<std::string> wait(std::stop_token stop);
+
+ private:
+  std::function<std::string()> read_;
+  std::mutex mutex_;  // guards started_ and answer_
+  std::condition_variable_any answered_;
+  bool started_ = false;
+  std::optional<std::string> answer_;
+};
+
+// The machine's model (read_model_id), read once for the whole run: the program starts
+// the read as it starts, and every later request waits for that one answer. Never call
+// the waiting forms on the UI thread.
+OnceReading& machine_model();
+inline std::string get_model_id() { return machine_model().wait(); }
 
 // Pixels per inch of the built-in display of `model_identifier` (exact, case-sensitive),
 // or nothing for a model the table does not know.
@@ -26,7 +63,7 @@ struct Dimensions {
   double focused_height = 126;
 
   // Dimensions::new: C++ cannot name a function `new`, so the factory is `create`.
-  // Runs the model query itself; never fails.
+  // Waits for the machine's model (get_model_id); never fails.
   static Dimensions create();
 
   // The geometry for a model text as get_model_id gives it (label optional).

@@ -8,17 +8,24 @@
 
 namespace vellumbar {
 
-HoverTracker::HoverTracker(std::shared_ptr<const PlacementBoard> placement,
+HoverTracker::HoverTracker(HoverZones zones, std::shared_ptr<const MonitorBoard> monitor,
                            platform::PointerReader& pointer, FifoLocked<bool>& enlarged,
                            NotchOutputs outputs, Clock now, Pause pause)
-    : board_(std::move(placement)),
-      placement_(*board_->newer_than(seen_)),
+    : zones_(zones),
+      monitor_(std::move(monitor)),
       pointer_(pointer),
       enlarged_(enlarged),
       outputs_(std::move(outputs)),
       now_(std::move(now)),
       pause_(std::move(pause)),
-      last_expansion_(now_()) {}
+      last_expansion_(now_()) {
+  place_on(*monitor_->newer_than(seen_));
+}
+
+void HoverTracker::place_on(const MonitorArea& area) {
+  area_ = area;
+  zones_.centre = screen_centre_points(area.physical_width, area.scale);
+}
 
 bool HoverTracker::cycle() {
   auto device = pointer_.position();
@@ -27,13 +34,14 @@ bool HoverTracker::cycle() {
     pause_();
     return false;
   }
-  if (auto moved = board_->newer_than(seen_)) placement_ = *moved;
-  const PointerPoints pointer = to_points(device->x - placement_.origin_x,
-                                          device->y - placement_.origin_y, placement_.scale);
+  if (auto moved = monitor_->newer_than(seen_)) place_on(*moved);
+  // Points from the monitor's top-left corner, where the zones hang from.
+  const PointerPoints pointer =
+      to_points(device->x - area_.origin_x, device->y - area_.origin_y, area_.scale);
 
   auto enlarged = enlarged_.lock();
   const int64_t since_expansion = whole_milliseconds(now_() - last_expansion_);
-  switch (decide_hover(placement_.zones, pointer, *enlarged, since_expansion)) {
+  switch (decide_hover(zones_, pointer, *enlarged, since_expansion)) {
     case HoverAction::Expand:
       last_expansion_ = now_();
       expand(*enlarged, outputs_);
@@ -63,7 +71,7 @@ void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
   }
 
   HoverTracker tracker(
-      start.placement, **pointer, NOTCH_ENLARGED, start.outputs,
+      start.zones, start.monitor, **pointer, NOTCH_ENLARGED, start.outputs,
       [] { return std::chrono::steady_clock::now(); },
       [stop] { wait_unless_stopped(stop, hover_poll_interval); });
   while (!stop.stop_requested()) {

@@ -9,7 +9,7 @@
 
 #include "platform/pointer.hpp"
 #include "src/fifo_mutex.hpp"
-#include "src/hover_placement.hpp"
+#include "src/monitor_board.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
 
@@ -19,7 +19,7 @@ inline constexpr std::chrono::milliseconds hover_poll_interval{100};
 inline constexpr std::chrono::seconds permission_poll_interval{1};
 // At rest the tracker waits for the pointer to move instead of polling; a pointer moved
 // without a device's motion (a warp) is still seen within this time.
-inline constexpr std::chrono::seconds rest_recheck_interval{1};
+inline constexpr std::chrono::seconds rest_recheck_interval{2};
 
 // One poll after another; the time of the last expansion starts at construction.
 class HoverTracker {
@@ -27,7 +27,8 @@ class HoverTracker {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   using Pause = std::function<void()>;
 
-  HoverTracker(std::shared_ptr<const PlacementBoard> placement, platform::PointerReader& pointer,
+  // `zones` gives the zones' sizes; their centre follows the monitor on `monitor`.
+  HoverTracker(HoverZones zones, std::shared_ptr<const MonitorBoard> monitor, platform::PointerReader& pointer,
                FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now, Pause pause);
 
   // Reads the pointer once, decides, and pauses while still holding the flag, so a
@@ -38,9 +39,13 @@ class HoverTracker {
   bool cycle();
 
  private:
-  std::shared_ptr<const PlacementBoard> board_;
-  uint64_t seen_ = 0;  // the board's generation of `placement_`
-  HoverPlacement placement_;
+  // Takes the monitor's area, and the zones' centre from it.
+  void place_on(const MonitorArea& area);
+
+  HoverZones zones_;
+  std::shared_ptr<const MonitorBoard> monitor_;
+  uint64_t seen_ = 0;  // the board's generation of `area_`
+  MonitorArea area_;
   platform::PointerReader& pointer_;
   FifoLocked<bool>& enlarged_;
   NotchOutputs outputs_;
@@ -50,7 +55,8 @@ class HoverTracker {
 };
 
 struct HoverTrackerStart {
-  std::shared_ptr<const PlacementBoard> placement;  // moved when the monitor changes
+  HoverZones zones;                          // the sizes; the centre comes from the monitor
+  std::shared_ptr<const MonitorBoard> monitor;  // replaced when the monitor changes
   std::function<bool()> permission_recorded;  // the recorded accessibility permission
   NotchOutputs outputs;
 };

@@ -31,8 +31,13 @@ platform::Result<void> tell_player(std::string_view verb) {
 platform::Result<void> run_osascript(const std::string& script, std::chrono::milliseconds timeout) {
   auto output = platform::run_program("osascript", {"-e", script}, timeout);
   if (!output) return platform::fail(output.error());
-  if (!output->succeeded()) return platform::fail(decode_utf8_lossy(output->stderr_bytes));
-  return {};
+  if (output->succeeded()) return {};
+  // The interpreter's own message is the answer; a script that died without one still
+  // fails with a text that says what happened.
+  std::string message = decode_utf8_lossy(output->stderr_bytes);
+  if (!trim_white_space(message).empty()) return platform::fail(std::move(message));
+  if (!output->exited_normally) return platform::fail("osascript was killed by a signal");
+  return platform::fail("osascript failed with exit code " + std::to_string(output->exit_code) + " and no message");
 }
 
 std::string get_music_app_str() {

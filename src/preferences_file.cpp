@@ -337,9 +337,17 @@ Preferences load_preferences_from(const std::filesystem::path& folder) {
   return reading.record;
 }
 
+// Neither XDG_CONFIG_HOME nor HOME names a folder and the user database knows no home.
+constexpr std::string_view no_folder_reason =
+    "there is no folder for them (XDG_CONFIG_HOME and HOME are unset, and the user database has no home for this user)";
+
 Preferences load_preferences() {
   const auto folder = preferences_folder();
-  if (!folder) return {};
+  if (!folder) {
+    platform::log_error("Cannot read the preferences: ", std::string(no_folder_reason),
+                        "; using the defaults, kept in memory only");
+    return {};
+  }
   remove_stale_temporary_files(*folder);
   return load_preferences_from(*folder);
 }
@@ -364,7 +372,11 @@ platform::Result<void> write_preferences_file(const std::filesystem::path& folde
 
 platform::Result<void> Preferences::save_settings() const {
   const auto folder = preferences_folder();
-  if (!folder) return {};
+  if (!folder) {
+    auto failed = platform::fail("Failed to save the preferences: " + std::string(no_folder_reason));
+    platform::log_error(failed.error().text);
+    return failed;
+  }
   auto saved = write_preferences_file(*folder, *this);
   if (!saved) {
     saved = platform::fail("Failed to save the preferences to " + (*folder / preferences_file_name).string() + ": " +

@@ -7,8 +7,8 @@
 #include "platform/window_behaviour.hpp"
 #include "shell/main_thread.hpp"
 #include "src/dimensions.hpp"
-#include "src/hover_placement.hpp"
 #include "src/hover_tracker.hpp"
+#include "src/monitor_board.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
 #include "src/now_playing_task.hpp"
@@ -39,44 +39,27 @@ shell::Result<void> open_setup_window(shell::App& app) {
   return setup->set_focus();
 }
 
-// The monitor the overlay sits on, as far as its placement goes.
-struct MonitorPlace {
-  shell::PhysicalPosition origin;  // its top-left corner, device pixels
-  uint32_t physical_width = 0;
-  double scale = designed_scale;
-
-  bool operator==(const MonitorPlace& other) const {
-    return origin.x == other.origin.x && origin.y == other.origin.y &&
-           physical_width == other.physical_width && scale == other.scale;
-  }
-};
-
 // The primary monitor: the one a notch would be on, and the one the desktop's panels
 // are placed by.
-MonitorPlace primary_monitor_of(const shell::Window& window) {
+MonitorArea primary_monitor_of(const shell::Window& window) {
+  const MonitorArea unknown{.scale = designed_scale};
   auto monitor = window.primary_monitor();
   if (!monitor) {
     platform::log_line("Failed to get the monitor: ", monitor.error());
-    return {};
+    return unknown;
   }
-  if (!*monitor) return {};
-  return {(*monitor)->position, (*monitor)->size.width, (*monitor)->scale_factor};
+  if (!*monitor) return unknown;
+  return {.origin_x = (*monitor)->position.x,
+          .origin_y = (*monitor)->position.y,
+          .physical_width = (*monitor)->size.width,
+          .scale = (*monitor)->scale_factor};
 }
 
-shell::PhysicalPosition overlay_position(const MonitorPlace& monitor, const Dimensions& dimensions) {
-  return {monitor.origin.x + overlay_x(monitor.physical_width, dimensions.window_width, monitor.scale),
-          monitor.origin.y};
-}
-
-HoverPlacement hover_placement(const MonitorPlace& monitor, const Dimensions& dimensions) {
-  return {.zones = {.centre = screen_centre_points(monitor.physical_width, monitor.scale),
-                    .notch_width = dimensions.notch_width,
-                    .notch_height = dimensions.notch_height,
-                    .focused_width = dimensions.focused_width,
-                    .focused_height = dimensions.focused_height},
-          .scale = monitor.scale,
-          .origin_x = monitor.origin.x,
-          .origin_y = monitor.origin.y};
+// The top centre of the monitor. The window's size is the same for every model, so it is
+// placed without waiting for the model.
+shell::PhysicalPosition overlay_position(const MonitorArea& monitor) {
+  return {monitor.origin_x + overlay_x(monitor.physical_width, Dimensions{}.window_width, monitor.scale),
+          monitor.origin_y};
 }
 
 // The overlay joins every workspace, casts no shadow, starts centred, stays out of the
@@ -102,9 +85,9 @@ shell::Result<void> open_setup_window_on_first_run(shell::App& app) {
 
 // The overlay over the top centre of its monitor, at the notch's window size, above the
 // menu bar.
-shell::Result<void> place_overlay(shell::Window& overlay, void* native,
-                                  const MonitorPlace& monitor, const Dimensions& dimensions) {
-  if (auto done = overlay.set_position(overlay_position(monitor, dimensions)); !done) return done;
+shell::Result<void> place_overlay(shell::Window& overlay, void* native, const MonitorArea& monitor) {
+  if (auto done = overlay.set_position(overlay_position(monitor)); !done) return done;
+  const Dimensions dimensions;
   if (auto done = overlay.set_size({dimensions.window_width, dimensions.window_height}); !done) {
     return done;
   }
@@ -127,34 +110,42 @@ void follow_desktop_appearance() {
 }
 
 // Click-through until the pointer reaches the notch, then the tracker on a background
-// thread.
-void start_hover_tracker(shell::App& app, shell::Window& overlay,
-                         std::shared_ptr<const PlacementBoard> placement) {
+// thread. Its zones' sizes follow the machine's model, which the tracker waits for there.
+void start_hover_tracker(shell::App& app, shell::Window& overlay, std::shared_ptr<const MonitorBoard> monitor) {
   // A failure here is not fatal.
   (void)overlay.set_ignore_cursor_events(true);
 
-  HoverTrackerStart tracker{
-      .placement = std::move(placement),
-      .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
-      .outputs = notch_outputs(app),
-  };
-  background_tasks().start([tracker = std::move(tracker)](std::stop_token stop) { run_hover_tracker(tracker, stop); });
+  background_tasks().start([monitor = std::move(monitor), outputs = notch_outputs(app)](std::stop_token stop) {
+    const auto model = machine_model().wait(stop);
+    if (!model) return;
+    const Dimensions dimensions = Dimensions::for_model(*model);
+    const HoverTrackerStart tracker{
+        .zones = {.notch_width = dimensions.notch_width,
+                  .notch_height = dimensions.notch_height,
+                  .focused_width = dimensions.focused_width,
+                  .focused_height = dimensions.focused_height},
+        .monitor = monitor,
+        .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
+        .outputs = outputs,
+    };
+    run_hover_tracker(tracker, stop);
+  });
 }
 
 // When the primary monitor is resized, moved, rescaled or replaced while the program runs,
 // the overlay moves to the top centre of the new one and the tracker's zones go with it.
 // Runs on the main thread; a change that leaves the primary monitor as it was does nothing.
-void follow_primary_monitor(shell::App& app, shell::Window overlay, MonitorPlace placed,
-                            const Dimensions& dimensions, std::shared_ptr<PlacementBoard> board) {
-  auto followed = app.on_monitors_changed([overlay, placed, dimensions, board]() mutable {
-    const MonitorPlace now = primary_monitor_of(overlay);
+void follow_primary_monitor(shell::App& app, shell::Window overlay, std::shared_ptr<MonitorBoard> board,
+                            MonitorArea placed) {
+  auto followed = app.on_monitors_changed([overlay, board, placed]() mutable {
+    const MonitorArea now = primary_monitor_of(overlay);
     if (now == placed) return;
-    if (auto moved = overlay.set_position(overlay_position(now, dimensions)); !moved) {
+    if (auto moved = overlay.set_position(overlay_position(now)); !moved) {
       platform::log_error("The overlay could not follow the monitor: ", moved.error());
       return;
     }
     placed = now;
-    board->replace(hover_placement(now, dimensions));
+    board->replace(now);
   });
   if (!followed) platform::log_error("Not following monitor changes: ", followed.error());
 }
@@ -172,15 +163,14 @@ shell::Result<void> setup(shell::App& app) {
   if (auto done = set_overlay_behaviour(*overlay, *native); !done) return done;
   if (auto done = open_setup_window_on_first_run(app); !done) return done;
 
-  const MonitorPlace monitor = primary_monitor_of(*overlay);
-  const Dimensions dimensions = Dimensions::create();
-  if (auto done = place_overlay(*overlay, *native, monitor, dimensions); !done) return done;
+  const MonitorArea monitor = primary_monitor_of(*overlay);
+  if (auto done = place_overlay(*overlay, *native, monitor); !done) return done;
 
   start_now_playing_poller(app);
   follow_desktop_appearance();
-  auto placement = std::make_shared<PlacementBoard>(hover_placement(monitor, dimensions));
-  start_hover_tracker(app, *overlay, placement);
-  follow_primary_monitor(app, *overlay, monitor, dimensions, std::move(placement));
+  auto board = std::make_shared<MonitorBoard>(monitor);
+  start_hover_tracker(app, *overlay, board);
+  follow_primary_monitor(app, *overlay, std::move(board), monitor);
   return {};
 }
 

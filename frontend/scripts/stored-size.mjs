@@ -1,11 +1,11 @@
 // Prints the size of the built script and style sheet as the program stores them (Brotli, quality 11).
 import { readdirSync, readFileSync } from "node:fs";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { join, resolve } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
+import { distDir } from "./page-build-dir.mjs";
 
 const BUDGET_BYTES = 150 * 1024;
-const assets = resolve(dirname(fileURLToPath(import.meta.url)), "../../dist/assets");
+const assets = resolve(distDir, "assets");
 
 let files;
 try {

@@ -1,5 +1,8 @@
 #include "platform/system_handler.hpp"
 
+#include <string>
+
+#include "platform/log.hpp"
 #include "platform/processes.hpp"
 
 namespace platform {
@@ -20,7 +23,11 @@ Result<void> open_with_default_handler(const std::string& address) {
                             RunOptions{.timeout = hand_over_bound, .capture_output = false, .stop_at_timeout = false});
   if (!opened) {
     // Still running after the bound: it runs the handler itself, so the address arrived.
-    if (opened.error().kind == ErrorKind::Timeout) return {};
+    if (opened.error().kind == ErrorKind::Timeout) {
+      log_line("xdg-open still runs after ", std::to_string(hand_over_bound.count()),
+               " s; taken as the handler running in the foreground, and left to run");
+      return {};
+    }
     return fail("cannot run xdg-open: " + opened.error().text);
   }
   if (!opened->succeeded()) {

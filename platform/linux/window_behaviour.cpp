@@ -101,11 +101,15 @@ constexpr unsigned long all_desktops = 0xFFFFFFFF;
 // the window manager's stacking altogether: it is override-redirect, and it raises itself
 // again whenever another top-level window is mapped or restacked over it.
 
-// Whether a viewable top-level window other than `own` lies above `own`.
+// Whether a viewable top-level window other than `own` lies above `own`. Another client's
+// window may be destroyed between the listing and the look at it: the X error that gives is
+// trapped (GDK's own handler would end the program) and the window counts as not there.
 bool covered(Display* display, ::Window root, ::Window own) {
   ::Window root_return = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return false;
+  GdkDisplay* gdk = gdk_x11_lookup_xdisplay(display);
+  if (gdk) gdk_x11_display_error_trap_push(gdk);
   bool found_above = false;
   for (unsigned int i = count; i-- > 0;) {
     if (children[i] == own) break;
@@ -116,6 +120,7 @@ bool covered(Display* display, ::Window root, ::Window own) {
       break;
     }
   }
+  if (gdk) gdk_x11_display_error_trap_pop_ignored(gdk);
   if (children) XFree(children);
   return found_above;
 }

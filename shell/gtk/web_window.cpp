@@ -177,6 +177,8 @@ WebKitSettings* new_web_settings(WebKitHardwareAccelerationPolicy acceleration) 
 }
 
 // Whether the machine has a GPU that WebKit can render with: a DRM render node.
+constexpr double memory_poll_interval_seconds = 60;
+
 bool has_render_node() {
   GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
   if (!dir) return false;
@@ -195,14 +197,25 @@ void prepare_web_context(AppState& state) {
   // process; Skia paints them on the CPU for less. WEBKIT_SKIA_ENABLE_CPU_RENDERING is WebKitGTK's
   // documented switch for this, read by the web process when it starts; a value the user set stays.
   if (!has_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  // Platform-specific (WebKitGTK 2.50): the program's own process otherwise reads the system's
+  // memory figures (/proc/meminfo, the cgroup's files) every few seconds on a thread of its own,
+  // to tell web processes of pressure; each web process still watches its own footprint (the
+  // memory-pressure settings below), so a few small pages lose nothing. A value the user set stays.
+  g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
 
   std::string data_dir = std::string(g_get_user_data_dir()) + "/" + state.config.identifier;
   std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + state.config.identifier;
   glib::Object<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  // Platform-specific (WebKitGTK 2.50): the web process measures its own memory by reading
+  // the whole of /proc/self/smaps every few seconds, which was most of what it spent while
+  // nothing on the page changed. A few small pages need no close watch: once a minute.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, memory_poll_interval_seconds);
   // Lives as long as the process, like the state that holds it.
-  state.web_context =
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr));
+  state.web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                                      "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   // Few pages, all stored in the program: no need for a browser-sized memory cache.
   webkit_web_context_set_cache_model(state.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const char* scheme = state.config.pages.scheme.c_str();
@@ -216,7 +229,10 @@ void prepare_web_context(AppState& state) {
   // 20 MiB of the web process for each of these small windows.
   state.web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Platform-specific (WebKitGTK 2.50): uncomposited, a see-through view draws each update over the
-  // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen.
+  // last, so where the page turns transparent (the notch shrinking) the old pixels stay on screen
+  // (tests/e2e/notch/collapse_pixels.test.mjs). The old pixels are in WebKit's own copy of the page,
+  // not the window's: clearing the window before WebKit draws (a "draw" handler ahead of its own)
+  // leaves them on screen all the same.
   state.transparent_web_settings = new_web_settings(WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 

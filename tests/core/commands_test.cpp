@@ -139,9 +139,8 @@ TEST_F(CommandsTest, HideNotchRepliesNull) { EXPECT_EQ(*call("hide_notch"), Json
 // 16 ms timeout on it never waits long, and the calls still answer in arrival order.
 TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
   FakeTools tools;
-  tools.add("sysctl", "sleep 3; printf 'hw.model: Mac15,3\\n'");
+  tools.add("open", "sleep 3");
   tools.add("osascript", "exit 0");
-  tools.add("open", "exit 0");
   shell::attach_main_thread();
 
   struct Loop {
@@ -151,8 +150,7 @@ TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
     gint64 last_tick = 0;
     gint64 longest_gap = 0;
   } loop;
-  const std::vector<std::string> calls = {"get_model_id", "open_accessibility_automation", "play", "pause",
-                                          "get_preferences"};
+  const std::vector<std::string> calls = {"open_accessibility_automation", "play", "pause", "get_preferences"};
   std::function<void()> ask = [&] {
     for (const auto& name : calls)
       table_->dispatch(name, Json::object(), shell::CallContext{state_.app, "main"},
@@ -171,13 +169,13 @@ TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
     l.longest_gap = std::max(l.longest_gap, now - l.last_tick);
     l.last_tick = now;
     std::lock_guard lock(l.mutex);
-    if (l.answered.size() == 5) g_main_loop_quit(l.loop);
+    if (l.answered.size() == 4) g_main_loop_quit(l.loop);
     return G_SOURCE_CONTINUE;
   }, &loop);
   g_main_loop_run(loop.loop);
   g_main_loop_unref(loop.loop);
 
-  std::printf("longest gap of a 16 ms timeout while sysctl took 3 s: %.1f ms\n", loop.longest_gap / 1000.0);
+  std::printf("longest gap of a 16 ms timeout while open took 3 s: %.1f ms\n", loop.longest_gap / 1000.0);
   EXPECT_EQ(loop.answered, calls);
   // 3 s would show the loop blocked on the child; a loaded machine may add some delay.
   EXPECT_LT(loop.longest_gap, 1'000'000);

@@ -1,5 +1,11 @@
-// The model query through a fake `sysctl`, and the notch geometry from it.
+// The model query through a fake `sysctl`, the one reading of it that every request
+// waits for, and the notch geometry from it.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "src/dimensions.hpp"
 #include "tests/core/test_support.hpp"
@@ -12,18 +18,57 @@ using testing::FakeTools;
 TEST(ModelQuery, ReturnsTrimmedOutputOfSysctlHwModel) {
   FakeTools tools;
   tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
-  EXPECT_EQ(get_model_id(), "hw.model: Mac15,3");
+  EXPECT_EQ(read_model_id(), "hw.model: Mac15,3");
   ASSERT_EQ(tools.calls("sysctl").size(), 1u);
   EXPECT_EQ(tools.calls("sysctl")[0], std::vector<std::string>{"hw.model"});
   EXPECT_EQ(tools.stdin_of("sysctl"), "");
 }
 
-TEST(ModelQuery, RunsTheToolAgainOnEveryCall) {
-  FakeTools tools;
-  tools.add("sysctl", "printf 'hw.model: Mac14,7\\n'");
-  get_model_id();
-  get_model_id();
-  EXPECT_EQ(tools.calls("sysctl").size(), 2u);
+// A read that answers only when the test lets it, counting how often it ran.
+struct HeldRead {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> runs = 0;
+  std::function<std::string()> read() {
+    return [this] {
+      ++runs;
+      released.wait();
+      return std::string("hw.model: Mac14,7");
+    };
+  }
+};
+
+TEST(ModelReading, ReadsOnceForEveryWaiterAndAnswersThemAllAlike) {
+  HeldRead held;
+  OnceReading reading(held.read());
+  reading.start();
+  reading.start();
+  std::vector<std::future<std::string>> waiters;
+  for (int n = 0; n < 4; ++n) waiters.push_back(std::async(std::launch::async, [&] { return reading.wait(); }));
+  // None answers while the read runs.
+  for (auto& waiter : waiters) EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  held.release.set_value();
+  for (auto& waiter : waiters) EXPECT_EQ(waiter.get(), "hw.model: Mac14,7");
+  EXPECT_EQ(reading.wait(), "hw.model: Mac14,7");
+  EXPECT_EQ(held.runs, 1);
+}
+
+TEST(ModelReading, AWaitEndsWithoutAnAnswerWhenAStopIsAsked) {
+  HeldRead held;
+  OnceReading reading(held.read());
+  std::stop_source stop;
+  auto waiter = std::async(std::launch::async, [&] { return reading.wait(stop.get_token()); });
+  stop.request_stop();
+  EXPECT_EQ(waiter.get(), std::nullopt);
+  held.release.set_value();  // the reading's end waits for its read
+  EXPECT_EQ(reading.wait(std::stop_token{}), "hw.model: Mac14,7");
+  EXPECT_EQ(held.runs, 1);
+}
+
+TEST(ModelReading, NotStartedNeverReads) {
+  HeldRead held;
+  { OnceReading reading(held.read()); }
+  EXPECT_EQ(held.runs, 0);
 }
 
 TEST(ModelQuery, FailuresGiveUnknownMacDevice) {
@@ -40,11 +85,11 @@ TEST(ModelQuery, FailuresGiveUnknownMacDevice) {
     FakeTools tools;
     if (c.body != nullptr) {
       tools.add("sysctl", c.body);
-      EXPECT_EQ(get_model_id(), "Unknown Mac Device");
+      EXPECT_EQ(read_model_id(), "Unknown Mac Device");
     } else {
       testing::write_file(tools.dir() / "sysctl", "#!/bin/sh\necho hw.model: Mac15,3\n");
       testing::ScopedEnv only_fakes("PATH", tools.dir().string());
-      EXPECT_EQ(get_model_id(), "Unknown Mac Device");
+      EXPECT_EQ(read_model_id(), "Unknown Mac Device");
     }
   }
 }
@@ -52,8 +97,12 @@ TEST(ModelQuery, FailuresGiveUnknownMacDevice) {
 TEST(ModelQuery, MissingSysctlGivesUnknownMacDevice) {
   testing::TempDir empty;
   testing::ScopedEnv path("PATH", empty.path().string());
-  EXPECT_EQ(get_model_id(), "Unknown Mac Device");
-  const Dimensions dimensions = Dimensions::create();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(read_model_id(), "Unknown Mac Device");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Cannot read the machine's model (sysctl hw.model): Failed to execute child process \u201csysctl\u201d "
+            "(No such file or directory); using \"Unknown Mac Device\"\n");
+  const Dimensions dimensions = Dimensions::for_model(read_model_id());
   EXPECT_NEAR(dimensions.notch_width, 184.51, 0.005);
   EXPECT_NEAR(dimensions.notch_height, 32.76, 0.005);
 }
@@ -61,14 +110,14 @@ TEST(ModelQuery, MissingSysctlGivesUnknownMacDevice) {
 TEST(ModelQuery, InvalidUtf8IsReplacedAndMatchesNoModel) {
   FakeTools tools;
   tools.add("sysctl", "printf 'hw.model: Mac15,3\\377\\n'");
-  EXPECT_EQ(get_model_id(), "hw.model: Mac15,3\xEF\xBF\xBD");
-  EXPECT_NEAR(Dimensions::create().notch_width, 184.51, 0.005);
+  EXPECT_EQ(read_model_id(), "hw.model: Mac15,3\xEF\xBF\xBD");
+  EXPECT_NEAR(Dimensions::for_model(read_model_id()).notch_width, 184.51, 0.005);
 }
 
 TEST(Geometry, Mac15_3FromSysctlGives210By37_2) {
   FakeTools tools;
   tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
-  const Dimensions dimensions = Dimensions::create();
+  const Dimensions dimensions = Dimensions::for_model(read_model_id());
   EXPECT_DOUBLE_EQ(dimensions.notch_width, 254.0 / 2.54 * 3.7 * 0.5 + 25);
   EXPECT_NEAR(dimensions.notch_width, 210.0, 1e-9);
   EXPECT_NEAR(dimensions.notch_height, 37.2, 1e-9);

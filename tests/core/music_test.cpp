@@ -224,8 +224,14 @@ TEST_F(MusicTest, ControlErrorsPassTheInterpreterTextThrough) {
 TEST_F(MusicTest, ControlErrorTextIsDecodedLossily) {
   osascript_prints("", 2, "bad \\377 byte");
   EXPECT_EQ(pause().error().text, "bad \xEF\xBF\xBD byte");
+}
+
+// An interpreter that ends without a message still fails with a text saying how it ended.
+TEST_F(MusicTest, ControlErrorsWithoutAMessageSayHowTheInterpreterEnded) {
   tools_.add("osascript", "kill -9 $$");
-  EXPECT_EQ(next_track().error().text, "");
+  EXPECT_EQ(next_track().error().text, "osascript was killed by a signal");
+  tools_.add("osascript", "echo '  ' >&2; exit 3");
+  EXPECT_EQ(previous_track().error().text, "osascript failed with exit code 3 and no message");
 }
 
 TEST_F(MusicTest, PlayerNameFollowsThePreferences) {

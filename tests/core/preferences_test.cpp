@@ -599,7 +599,9 @@ TEST(PreferencesDeathTest, ProcessWideRecordLoadsTheFileOnFirstUse) {
       ::testing::ExitedWithCode(7), "");
 }
 
-TEST(PreferencesDeathTest, NoHomeMeansNeverLoadedNorSaved) {
+// The program keeps the record in memory and says once at start, and at each save, why
+// nothing is read or written.
+TEST(PreferencesDeathTest, NoHomeMeansNeverLoadedNorSavedAndSaysSo) {
   if (geteuid() != 0) GTEST_SKIP() << "needs to switch to a user without an account";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -610,10 +612,14 @@ TEST(PreferencesDeathTest, NoHomeMeansNeverLoadedNorSaved) {
         if (setgid(54321) != 0 || setuid(54321) != 0) std::_Exit(2);
         if (preferences_folder().has_value()) std::_Exit(3);
         if (get_preferences() != Preferences{}) std::_Exit(4);
-        set_music_app("spotify");
+        if (set_music_app("spotify").has_value()) std::_Exit(5);
         std::_Exit(get_preferences().music_app == MusicApp::SPOTIFY ? 7 : 1);
       },
-      ::testing::ExitedWithCode(7), "^$");
+      ::testing::ExitedWithCode(7),
+      "^Cannot read the preferences: there is no folder for them \\(XDG_CONFIG_HOME and HOME are unset, and the "
+      "user database has no home for this user\\); using the defaults, kept in memory only\n"
+      "Failed to save the preferences: there is no folder for them \\(XDG_CONFIG_HOME and HOME are unset, and the "
+      "user database has no home for this user\\)\n$");
 }
 
 }  // namespace

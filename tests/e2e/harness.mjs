@@ -35,6 +35,8 @@ export const repoRoot = path.resolve(here, '..', '..');
 const python = '/usr/bin/python3';  // Debian's, which has python3-gi
 const trayHost = path.join(here, 'tray_host.py');
 export const defaultProgram = process.env.VELLUMBAR_BINARY ?? path.join(repoRoot, 'build', 'vellumbar');
+// The page the program was built with: its build folder's frontend/dist (frontend/CMakeLists.txt).
+export const builtPage = path.join(path.dirname(defaultProgram), 'frontend', 'dist');
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

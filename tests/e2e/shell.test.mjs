@@ -7,7 +7,7 @@ import http from 'node:http';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
-import { Session, freePort, repoRoot, sleep, waitFor } from './harness.mjs';
+import { Session, builtPage, freePort, sleep, waitFor } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
 // A port of this machine on which an outside server listens, picked free in before().
@@ -51,11 +51,11 @@ test('the main window shows the entry page from the stored files', async () => {
   const modules = await session.evaluateJson(PAGE, `Promise.all([...document.querySelectorAll('script[type=module]')].map((s) => import(s.src).then(() => s.getAttribute('src'))))`);
   assert.ok(modules.length >= 1 && modules.every((src) => src.startsWith('/assets/')), JSON.stringify(modules));
   const served = await session.evaluate(PAGE, 'fetch("/index.html").then((r) => r.text())');
-  assert.equal(served, fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8'));
+  assert.equal(served, fs.readFileSync(path.join(builtPage, 'index.html'), 'utf8'));
 });
 
 test('every stored file is answered byte for byte with its content type', async () => {
-  const dist = path.join(repoRoot, 'dist');
+  const dist = builtPage;
   const files = fs.readdirSync(dist, { recursive: true }).filter((f) => fs.statSync(path.join(dist, f)).isFile());
   assert.ok(files.length >= 2, 'the build stored the page and its script');
   const answers = await session.evaluateJson(PAGE, `Promise.all(${JSON.stringify(files.map((f) => '/' + f))}.map(async (p) => {
@@ -100,7 +100,7 @@ test('the main window is transparent where its page draws nothing', async () => 
 });
 
 test('routes and unknown paths get the page document', async () => {
-  const index = fs.readFileSync(path.join(repoRoot, 'dist', 'index.html'), 'utf8');
+  const index = fs.readFileSync(path.join(builtPage, 'index.html'), 'utf8');
   for (const route of ['/settings', '/setup', '/no/such/file.txt']) {
     const answer = await session.evaluateJson(PAGE, `fetch(${JSON.stringify(route)}).then(async (r) => ({ type: r.headers.get('content-type'), text: await r.text() }))`);
     assert.equal(answer.text, index, route);

@@ -1,7 +1,9 @@
-// A page's call as the bridge receives it: the text is read by the bounded JSON
-// reader, the call's id recovered, and the call routed through the program's own
-// command list, whose argument checks run before any routine. Every input must end
-// in exactly one answer that is itself valid JSON, never in a crash or a hang.
+// A page's call as the bridge receives it: the text is decoded as the shell decodes it
+// (lone surrogate escapes replaced, then the bounded JSON reader), the call's id
+// recovered, and the call routed through the program's own command list, whose
+// argument checks run before any routine. Every input must end in exactly one answer
+// that is itself valid JSON and carries its id, and a refusal must say why: never a
+// crash, a hang or a silent drop.
 #include <cstddef>
 #include <cstdint>
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/json/bounded_json.hpp"
 #include "shell/app.hpp"
 #include "shell/bridge.hpp"
 #include "src/commands.hpp"
@@ -44,7 +45,7 @@ const shell::BridgeTables& tables() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto message = platform::json::parse(text);
+  auto message = shell::parse_call(text);
   shell::Json id = message ? shell::call_id(*message) : shell::Json(nullptr);
   // Commands answer from the table's workers: wait for the one answer.
   auto answers = std::make_shared<std::atomic<int>>(0);
@@ -64,7 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (answer_future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) std::abort();
   const std::string answer = answer_future.get();
   if (answers->load() != 1) std::abort();
-  // The answer goes back into a page: it must read as JSON there.
-  if (!nlohmann::json::accept(answer)) std::abort();
+  // The answer goes back into a page: it must read as JSON there, name its call, and a
+  // refusal must carry a reason the page can show.
+  const auto read = nlohmann::json::parse(answer, nullptr, false);
+  if (read.is_discarded() || !read.is_object() || !read.contains("id")) std::abort();
+  const auto ok = read.find("ok");
+  if (ok == read.end() || !ok->is_boolean()) std::abort();
+  if (!ok->get<bool>()) {
+    const auto error = read.find("error");
+    if (error == read.end() || !error->is_string() || error->get_ref<const std::string&>().empty()) std::abort();
+  }
   return 0;
 }

@@ -1,4 +1,4 @@
-import type { Commands } from "./commands.gen";
+import type { Commands } from "@generated/commands.gen";
 import type { Events } from "./records";
 
 // The shell speaks to the page through three DOM events on document, each carrying one JSON text.

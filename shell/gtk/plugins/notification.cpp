@@ -1,23 +1,28 @@
-// "notification": desktop notifications through libnotify, both for the page's
-// standard Notification interface and for the plugin's own operations.
-#include <libnotify/notify.h>
-
-#include "platform/glib/owned.hpp"
+// "notification": desktop notifications, both for the page's standard Notification
+// interface and for the plugin's own operations. The bus call runs on a worker of its
+// own, one notification after another, so a notification service that is slow or never
+// answers holds neither the UI thread nor a page's other calls.
+#include "platform/desktop_notifications.hpp"
 #include "platform/log.hpp"
 #include "shell/gtk/app_state.hpp"
 #include "shell/plugins/plugins.hpp"
+#include "shell/work_queue.hpp"
 
 namespace shell::plugins {
 namespace {
 
-namespace glib = platform::glib;
+// Never destroyed: a notification may still be waiting for the service when the process ends.
+WorkQueue& notification_queue() {
+  static auto* queue = new WorkQueue(1);
+  return *queue;
+}
 
-Result<void> show(const std::string& title, const std::string& body) {
-  glib::Object<NotifyNotification> note(
-      notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), nullptr));
-  glib::ErrorPtr error;
-  if (notify_notification_show(note.get(), glib::out(error))) return {};
-  return fail("cannot show the notification: " + glib::message_or(error, "the notification service did not answer"));
+// Shows the notification on the worker and hands the outcome to `done` there.
+void show(const AppState& state, std::string title, std::string body, std::function<void(Result<void>)> done) {
+  notification_queue().push([app_name = state.config.product_name, entry = state.config.identifier,
+                             title = std::move(title), body = std::move(body), done = std::move(done)] {
+    done(platform::show_desktop_notification(app_name, entry, title, body));
+  });
 }
 
 void allow_own_origin(WebKitWebContext* context, gpointer data) {
@@ -30,22 +35,28 @@ void allow_own_origin(WebKitWebContext* context, gpointer data) {
 }
 
 gboolean show_page_notification(WebKitWebView* view, WebKitNotification* notification, gpointer data) {
+  const auto& state = *static_cast<const AppState*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   // Swallowed: only the program's pages notify.
-  if (!uri || !static_cast<const AppState*>(data)->is_own_page(uri)) return TRUE;
+  if (!uri || !state.is_own_page(uri)) return TRUE;
   const char* title = webkit_notification_get_title(notification);
   const char* body = webkit_notification_get_body(notification);
-  if (auto shown = show(title ? title : "", body ? body : ""); !shown) platform::log_error(shown.error());
+  // The page's Notification has no way to hear of a failure: it is logged.
+  show(state, title ? title : "", body ? body : "", [](Result<void> shown) {
+    if (!shown) platform::log_error(shown.error());
+  });
   return TRUE;
 }
 
-void notify(const Json& args, const CallContext&, Reply reply) {
+void notify(const Json& args, const CallContext& context, Reply reply) {
   const Json& options = args.contains("options") ? args["options"] : args;
   if (!options.is_object() || !options.contains("title") || !options["title"].is_string())
     return reply(fail("plugin:notification|notify: `title` must be a string"));
   std::string body = options.contains("body") && options["body"].is_string() ? options["body"].get<std::string>() : "";
-  auto shown = show(options["title"].get<std::string>(), body);
-  reply(shown ? Result<Json>(Json(nullptr)) : Result<Json>(fail(shown.error())));
+  show(state_of(context.app), options["title"].get<std::string>(), std::move(body), [reply](Result<void> shown) {
+    if (!shown) platform::log_error(shown.error());
+    reply(shown ? Result<Json>(Json(nullptr)) : Result<Json>(fail(shown.error())));
+  });
 }
 
 class NotificationPlugin : public Plugin {
@@ -61,8 +72,6 @@ class NotificationPlugin : public Plugin {
 
   Result<void> initialize(PluginContext& context) override {
     AppState& state = state_of(context.app());
-    if (!notify_is_initted() && !notify_init(state.config.product_name.c_str()))
-      return fail("libnotify could not be initialised");
     g_signal_connect(state.web_context, "initialize-notification-permissions", G_CALLBACK(allow_own_origin), &state);
     state.web_view_hooks.push_back([&state](WebKitWebView* view, const std::string&) {
       g_signal_connect(view, "show-notification", G_CALLBACK(show_page_notification), &state);

@@ -138,8 +138,8 @@ export class NotchSession extends Session {
   }
 
   // Moves the pointer as a mouse does. xdotool's absolute move is a warp, which reports
-  // no device motion (the program, at rest, waits for motion and sees a warp only within
-  // a second); the one-pixel relative step that ends at (x, y) is a device's motion.
+  // no device motion (the program, at rest, waits for motion and sees a warp only within two
+  // seconds); the one-pixel relative step that ends at (x, y) is a device's motion.
   movePointer(x, y) {
     this.x('xdotool', ...deviceMove(x, y));
   }

@@ -1,0 +1,269 @@
+// The outside world's faults, as one table run against the real build/vellumbar under Xvfb:
+// a player tool (osascript) that hangs, dies by a signal, floods its output or writes
+// invalid UTF-8; no sysctl and no open; an xdg-open that never ends; no home at all; a
+// preferences folder the program may not write; a full disk. In every case the program
+// keeps running, answers the case's call as the table says, logs a clear line, and then
+// still answers every command.
+//
+// Cases that share a world (the same fakes, user and folders) share one program, started
+// for the first of them.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { Session, waitFor } from './harness.mjs';
+
+const PAGE = 'vellumbar://localhost/';
+const FOLDER = 'com.vellumbar.Amber-Lagoon';
+const NO_FOLDER = 'there is no folder for them (XDG_CONFIG_HOME and HOME are unset, and the user database has no home for this user)';
+const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+// Every command once, with valid arguments.
+const EVERY_COMMAND = [
+  ['get_model_id'], ['get_preferences'], ['set_music_app', { app: 'MUSIC' }], ['get_music_data', { app: 'Music' }],
+  ['play'], ['pause'], ['next_track'], ['previous_track'], ['open_music_app'], ['is_preferred_music_app_open'],
+  ['open_settings_window'], ['ask_accessibility_permission'], ['open_accessibility_automation'], ['hide_notch'],
+  ['screenshot'], ['display_tools'], ['get_launch_at_login'], ['set_launch_at_login', { enabled: false }],
+];
+
+const sh = (body) => body.trim();
+
+// The worlds: how the program is started.
+const worlds = {
+  // The scripting backend with nothing on PATH but the fakes: no sysctl, no open. The fake
+  // osascript does what the file `osascript-mode` says; xdg-open never ends.
+  tools: () => {
+    const session = new Session({ env: { VELLUMBAR_MEDIA_BACKEND: 'script' } });
+    const mode = path.join(session.tmp, 'osascript-mode');
+    session.options.env.PATH = session.fakeDir;
+    session.options.env.OSASCRIPT_MODE = mode;
+    session.fake('osascript', sh(`
+case "$(/usr/bin/cat "$OSASCRIPT_MODE" 2>/dev/null)" in
+  hang) case "$2" in *"to play") exec /usr/bin/sleep 600;; esac ;;
+  signal) kill -SEGV $$ ;;
+  flood) exec /usr/bin/head -c 10000000 /dev/zero ;;
+  invalid)
+    if [ "$1" = -l ]; then printf 'Song\\377|Album|Artist| playing |1|\\n'; exit 0; fi
+    printf 'execution error: \\377\\376 broken (-1)\\n' >&2; exit 1 ;;
+esac
+exit 0`));
+    session.fake('xdg-open', 'exec /usr/bin/sleep 600');
+    session.setMode = (value) => fs.writeFileSync(mode, value);
+    return session;
+  },
+  // A user the system has no account for, and no HOME nor XDG_CONFIG_HOME: nowhere to keep
+  // files. Without an account no bus can be started for it either.
+  nohome: () => {
+    const session = asOtherUser(new Session(), '54321', { HOME: null, DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus' });
+    session.fake('sysctl', 'echo "hw.model: Mac15,3"');
+    return session;
+  },
+  // The preferences folder exists with a record in it, but the user may not write there.
+  readonly: () => {
+    const session = asOtherUser(new Session(), 'nobody', {});
+    session.fake('sysctl', 'echo "hw.model: Mac15,3"');
+    const folder = path.join(session.home, '.config', FOLDER);
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(path.join(folder, 'preferences.json'), '{\n  "music_app": "SPOTIFY",\n  "accessibility_permission": false\n}');
+    fs.chmodSync(folder, 0o555);
+    session.checkedFile = path.join(folder, 'preferences.json');
+    return session;
+  },
+  // The preferences live on a file system with no space left (a small tmpfs).
+  fulldisk: () => {
+    const session = new Session();
+    session.fake('sysctl', 'echo "hw.model: Mac15,3"');
+    const config = path.join(session.tmp, 'full');
+    fs.mkdirSync(config);
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=64k,mode=0755', 'tmpfs', config]);
+    session.mounted = config;
+    fs.mkdirSync(path.join(config, FOLDER));
+    fs.writeFileSync(path.join(config, FOLDER, 'preferences.json'), '{\n  "music_app": "SPOTIFY",\n  "accessibility_permission": true\n}');
+    // Fill what is left; the last write fails once the disk is full.
+    try {
+      fs.writeFileSync(path.join(config, 'filler'), Buffer.alloc(1024 * 1024));
+    } catch (error) {
+      if (error.code !== 'ENOSPC') throw error;
+    }
+    session.options.env = { XDG_CONFIG_HOME: config };
+    session.checkedFile = path.join(config, FOLDER, 'preferences.json');
+    return session;
+  },
+};
+
+// Runs the program as `user` (a name or a number), through setpriv. `env` entries that are
+// null are removed from its environment.
+function asOtherUser(session, user, env) {
+  const wrapper = path.join(session.tmp, 'as-other-user');
+  // A copy the user can reach wherever the build folder is.
+  const program = path.join(session.tmp, 'vellumbar');
+  fs.copyFileSync(session.options.program, program);
+  fs.chmodSync(program, 0o755);
+  const unset = Object.entries(env).filter(([, value]) => value === null).map(([name]) => `-u ${name}`).join(' ');
+  const ids = /^\d+$/.test(user) ? [user, user] : [execFileSync('id', ['-u', user], { encoding: 'utf8' }).trim(), execFileSync('id', ['-g', user], { encoding: 'utf8' }).trim()];
+  fs.writeFileSync(wrapper, `#!/bin/sh\nexec /usr/bin/env ${unset} /usr/bin/setpriv --reuid=${ids[0]} --regid=${ids[1]} --clear-groups '${program}'\n`, { mode: 0o755 });
+  session.options.program = wrapper;
+  session.options.env = Object.fromEntries(Object.entries(env).filter(([, value]) => value !== null));
+  // The user reaches the session's files: the fakes, their call logs, its own HOME and runtime folder.
+  fs.chmodSync(session.tmp, 0o711);
+  fs.chmodSync(session.callDir, 0o777);
+  for (const dir of [session.home, session.runtimeDir]) fs.chownSync(dir, Number(ids[0]), Number(ids[1]));
+  if (env.DBUS_SESSION_BUS_ADDRESS === undefined) {
+    // The session's bus, run as the user, so the user may connect to it.
+    session.startBus = async function startBus() {
+      const out = execFileSync('setpriv', [`--reuid=${ids[0]}`, `--regid=${ids[1]}`, '--clear-groups', 'dbus-daemon', '--session', '--fork', '--print-address=1', '--print-pid=1'], { encoding: 'utf8', cwd: '/' }).trim().split('\n');
+      this.busAddress = out[0];
+      this.busPid = Number(out[1]);
+    };
+  }
+  return session;
+}
+
+const cannotMount = (() => {
+  if (process.getuid?.() !== 0) return 'mounting a small tmpfs needs root';
+  const probe = fs.mkdtempSync('/tmp/vellumbar-mount-probe-');
+  try {
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=16k', 'tmpfs', probe], { stdio: 'ignore' });
+    execFileSync('umount', [probe]);
+    return false;
+  } catch {
+    return 'this system does not let the test mount a tmpfs';
+  } finally {
+    fs.rmdirSync(probe);
+  }
+})();
+if (cannotMount) console.log(`skipping the full-disk case: ${cannotMount}`);
+const cannotSwitchUser = process.getuid?.() !== 0 && 'running the program as another user needs root';
+if (cannotSwitchUser) console.log(`skipping the cases of other users: ${cannotSwitchUser}`);
+
+// The table: the world, what the case changes, the call that meets the fault, what it answers,
+// and the line the program writes (standard output and error together).
+const cases = [
+  {
+    name: 'osascript hangs', world: 'tools', arrange: (s) => s.setMode('hang'),
+    call: ['play'], reply: { ok: false, error: /^osascript did not finish within 10 s/ },
+    log: /^play failed: osascript did not finish within 10 s/m,
+  },
+  {
+    name: 'osascript dies by a signal', world: 'tools', arrange: (s) => s.setMode('signal'),
+    call: ['pause'], reply: { ok: false, error: 'osascript was killed by a signal' },
+    log: /^pause failed: osascript was killed by a signal$/m,
+  },
+  {
+    name: 'osascript prints 10 MB', world: 'tools', arrange: (s) => s.setMode('flood'),
+    call: ['next_track'], reply: { ok: false, error: 'osascript wrote more than 1 MiB to its standard output and was stopped' },
+    log: /^next_track failed: osascript wrote more than 1 MiB to its standard output and was stopped$/m,
+  },
+  {
+    name: 'osascript prints invalid UTF-8', world: 'tools', arrange: (s) => s.setMode('invalid'),
+    call: ['previous_track'], reply: { ok: false, error: 'execution error: \uFFFD\uFFFD broken (-1)\n' },
+    log: /^previous_track failed: execution error: \uFFFD\uFFFD broken \(-1\)$/m,
+    more: [[['get_music_data', { app: 'Music' }], { ok: false, error: 'Failed to convert output to string' }]],
+  },
+  {
+    name: 'sysctl is missing', world: 'tools', arrange: (s) => s.setMode('ok'),
+    call: ['get_model_id'], reply: { ok: true, value: 'Unknown Mac Device' },
+    log: /^Cannot read the machine's model \(sysctl hw\.model\): Failed to execute child process “sysctl” \(No such file or directory\); using "Unknown Mac Device"$/m,
+  },
+  {
+    name: 'open is missing', world: 'tools',
+    call: ['open_accessibility_automation'], reply: { ok: true, value: null },
+    log: /^Failed to open System Preferences: Failed to execute child process “open” \(No such file or directory\)$/m,
+  },
+  {
+    name: 'xdg-open hangs', world: 'tools',
+    call: ['plugin:shell|open', { path: 'https://example.org/' }], reply: { ok: true, value: null },
+    log: /^xdg-open still runs after 10 s; taken as the handler running in the foreground, and left to run$/m,
+  },
+  {
+    name: 'HOME is unset and the user has no account', world: 'nohome', skip: cannotSwitchUser,
+    call: ['set_music_app', { app: 'spotify' }], reply: { ok: false, error: `Failed to save the preferences: ${NO_FOLDER}` },
+    log: new RegExp(`^Cannot read the preferences: ${escape(NO_FOLDER)}; using the defaults, kept in memory only$`, 'm'),
+    more: [[['get_preferences'], { ok: true, value: { music_app: 'SPOTIFY', accessibility_permission: false } }]],
+  },
+  {
+    name: 'the preferences folder cannot be written', world: 'readonly', skip: cannotSwitchUser,
+    call: ['set_music_app', { app: 'music' }], reply: { ok: false, error: /^Failed to save the preferences to .*preferences\.json: .*Permission denied/ },
+    log: /^Failed to save the preferences to .*preferences\.json: .*Permission denied/m,
+    more: [[['get_preferences'], { ok: true, value: { music_app: 'MUSIC', accessibility_permission: false } }]],
+    file: '{\n  "music_app": "SPOTIFY",\n  "accessibility_permission": false\n}',
+  },
+  {
+    name: 'the disk is full', world: 'fulldisk', skip: cannotMount,
+    call: ['set_music_app', { app: 'music' }], reply: { ok: false, error: /^Failed to save the preferences to .*preferences\.json: .*No space left on device/ },
+    log: /^Failed to save the preferences to .*preferences\.json: .*No space left on device/m,
+    more: [[['get_preferences'], { ok: true, value: { music_app: 'MUSIC', accessibility_permission: true } }]],
+    file: '{\n  "music_app": "SPOTIFY",\n  "accessibility_permission": true\n}',
+  },
+];
+
+const running = new Map();  // world → started session
+async function sessionFor(world) {
+  if (!running.has(world)) {
+    const session = worlds[world]();
+    running.set(world, session);
+    await session.start();
+    await session.target(PAGE, 30000);
+  }
+  return running.get(world);
+}
+
+after(async () => {
+  for (const session of running.values()) {
+    // Detached at once; the program keeps what it has open until it ends.
+    if (session.mounted) execFileSync('umount', ['-l', session.mounted]);
+    await session.stop();
+  }
+});
+
+function assertReply(reply, expected, what) {
+  assert.equal(reply.ok, expected.ok, `${what}: ${JSON.stringify(reply)}`);
+  const [field, value] = expected.ok ? ['value', expected.value] : ['error', expected.error];
+  if (value instanceof RegExp) assert.match(reply[field], value, what);
+  else assert.deepEqual(reply[field], value, what);
+}
+
+for (const c of cases) {
+  test(c.name, { skip: c.skip || false }, async () => {
+    const session = await sessionFor(c.world);
+    try {
+      await runCase(c, session);
+    } catch (error) {
+      console.log(`the program's output so far:\n${(session.stdout + session.stderr).slice(-4000)}`);
+      throw error;
+    }
+  });
+}
+
+async function runCase(c, session) {
+  {
+    c.arrange?.(session);
+    const [cmd, args] = c.call;
+    assertReply(await session.call(PAGE, cmd, args ?? {}, { timeout: 30000 }), c.reply, cmd);
+    for (const [[moreCmd, moreArgs], expected] of c.more ?? []) assertReply(await session.call(PAGE, moreCmd, moreArgs ?? {}), expected, moreCmd);
+    await waitFor(() => c.log.test(session.stdout + session.stderr), { timeout: 5000, what: `the line ${c.log}` });
+    if (c.file) assert.equal(fs.readFileSync(session.checkedFile, 'utf8'), c.file, 'the file on disk is the old record');
+
+    // Still running, and every command is answered: a value or an error with a text.
+    assert.equal(session.exit, null, `the program ended: ${session.stderr}`);
+    // A call still unanswered after 40 s is named rather than waited for.
+    const replies = await session.evaluateJson(PAGE, `Promise.all(${JSON.stringify(EVERY_COMMAND)}.map(([cmd, args], n) => new Promise((resolve) => {
+      const id = 'every-' + n + '-' + Math.random();
+      const timer = setTimeout(() => resolve({ ok: false, unanswered: true }), 40000);
+      const onReply = (e) => {
+        const reply = JSON.parse(e.detail);
+        if (reply.id !== id) return;
+        document.removeEventListener('vellumbar:reply', onReply);
+        clearTimeout(timer);
+        resolve(reply);
+      };
+      document.addEventListener('vellumbar:reply', onReply);
+      document.dispatchEvent(new CustomEvent('vellumbar:call', { detail: JSON.stringify({ id, cmd, args: args ?? {} }) }));
+    })))`, { timeout: 60000 });
+    replies.forEach((reply, n) => {
+      assert.ok(reply.ok || (typeof reply.error === 'string' && reply.error.trim() !== ''), `${EVERY_COMMAND[n][0]}: ${JSON.stringify(reply)}`);
+    });
+    assert.equal(session.exit, null, `the program ended: ${session.stderr}`);
+  }
+}
