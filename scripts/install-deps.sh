@@ -37,6 +37,8 @@ packages=(
   openbox wmctrl hsetroot
   # a second, compositing window manager for the full-screen tests
   xfwm4
+  # an X server whose monitors change at run time (Xvfb's cannot), for the monitor test
+  xserver-xorg-core xserver-xorg-video-dummy
   chromium
   # the package's checks (tests/packaging): dpkg-shlibdeps, the desktop's validators
   dpkg-dev desktop-file-utils appstream

@@ -5,9 +5,9 @@
 # fails its step; every step runs even when an earlier one failed, and the script fails
 # if any did.
 #
-# Only the test programs are built, not the program: the sanitized runs are the core's
-# unit tests (tests/core's core_tests: real child processes and files, the now-playing
-# poller, the stoppable tasks) and tests/platform.
+# Only the test programs are built, not the program. Not run sanitized: the tests that need
+# a real window or a web view (tests/e2e, tests/notch's window behaviour and pointer
+# motion), whose GTK and WebKit libraries are not instrumented, and the packaging tests.
 #
 # VELLUMBAR_FUZZ_SECONDS sets each fuzzer's time (default 60). A compiler launcher such
 # as ccache is used when CMAKE_CXX_COMPILER_LAUNCHER is set in the environment.
@@ -18,7 +18,12 @@ use_build_node build
 
 jobs="$(nproc)"
 clang16=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
-sanitized_tests=(core_tests platform_tests)
+# The C++ tests each sanitizer runs. ThreadSanitizer also runs the tests of the threads that
+# share state: the hover tracker and hide_notch on the notch's flag (notch_unit_tests), the
+# command table's in-order worker and pool (core_shell_tests, vb_shell_tests) and the
+# main-thread queue (vb_shell_tests).
+asan_tests=(core_tests platform_tests)
+tsan_tests=(core_tests platform_tests notch_unit_tests core_shell_tests vb_shell_tests)
 status=0
 timed() {  # timed LABEL COMMAND...: runs the command, prints how long it took, records a failure
   local label="$1" start=$SECONDS result=0
@@ -28,18 +33,29 @@ timed() {  # timed LABEL COMMAND...: runs the command, prints how long it took, 
   [ "$result" = 0 ] || status=1
   return "$result"
 }
-build_sanitized() {  # build_sanitized FOLDER FLAGS
-  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang16[@]}" \
-    "-DCMAKE_CXX_FLAGS=$2 -fno-omit-frame-pointer" "-DCMAKE_EXE_LINKER_FLAGS=$2" >/dev/null &&
-    cmake --build "$1" -j "$jobs" --target "${sanitized_tests[@]}" preferences_saver
+build_sanitized() {  # build_sanitized FOLDER FLAGS TEST...
+  local folder="$1" flags="$2"
+  shift 2
+  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang16[@]}" \
+    "-DCMAKE_CXX_FLAGS=$flags -fno-omit-frame-pointer" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null &&
+    cmake --build "$folder" -j "$jobs" --target "$@" preferences_saver
 }
 # A hang fails the step rather than the whole CI run's time.
 bounded() { timeout --kill-after=10 900 "$@"; }
-run_sanitized() {  # run_sanitized FOLDER: the C++ unit and core tests of the folder; all run
-  local folder="$1" result=0
-  # Tests that look for processes by name see only their own (as under CTest).
-  bounded tests/in_own_process_list.sh "$folder/tests/core/core_tests" --gtest_brief=1 || result=1
-  bounded "$folder/tests/platform/platform_tests" --gtest_brief=1 || result=1
+run_sanitized() {  # run_sanitized FOLDER TEST...: every named test program runs, even after a failure
+  local folder="$1" result=0 test
+  shift
+  for test in "$@"; do
+    case "$test" in
+      # Tests that look for processes by name see only their own (as under CTest).
+      core_tests) bounded tests/in_own_process_list.sh "$folder/tests/core/core_tests" --gtest_brief=1 ;;
+      core_shell_tests) VELLUMBAR_MEDIA_BACKEND=script bounded tests/in_own_process_list.sh \
+                          "$folder/tests/core/core_shell_tests" --gtest_brief=1 ;;
+      notch_unit_tests) bounded "$folder/tests/notch/notch_unit_tests" --gtest_brief=1 ;;
+      vb_shell_tests) bounded "$folder/tests/shell/vb_shell_tests" --gtest_brief=1 ;;
+      platform_tests) bounded "$folder/tests/platform/platform_tests" --gtest_brief=1 ;;
+    esac || { echo "== $test failed in $folder"; result=1; }
+  done
   return "$result"
 }
 
@@ -49,10 +65,10 @@ symbolizer=external_symbolizer_path=/usr/lib/llvm-16/bin/llvm-symbolizer
 export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:$symbolizer"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$symbolizer"
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:$symbolizer:suppressions=$PWD/tests/tsan.supp"
-timed "ASan+UBSan build" build_sanitized build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all" &&
-  timed "ASan+UBSan tests" run_sanitized build-asan
-timed "TSan build" build_sanitized build-tsan "-fsanitize=thread" &&
-  timed "TSan tests" run_sanitized build-tsan
+timed "ASan+UBSan build" build_sanitized build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all" "${asan_tests[@]}" &&
+  timed "ASan+UBSan tests" run_sanitized build-asan "${asan_tests[@]}"
+timed "TSan build" build_sanitized build-tsan "-fsanitize=thread" "${tsan_tests[@]}" &&
+  timed "TSan tests" run_sanitized build-tsan "${tsan_tests[@]}"
 
 fuzz_build() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang16[@]}" \

@@ -41,6 +41,10 @@ class App {
   Result<void> emit_and_keep(std::string_view event, const Json& payload);
 
   Result<void> add_tray(TrayOptions options);
+  // Calls `handler` on the main thread whenever the display's monitors change at run
+  // time: one added or removed, resized, moved, rescaled, or another made primary. A
+  // single change may be reported more than once.
+  Result<void> on_monitors_changed(std::function<void()> handler);
 
   // Ends the process at once with `code`; no window is closed first.
   [[noreturn]] void exit(int code);

@@ -72,6 +72,9 @@ class Window {
   Result<void> set_title(const std::string& title) const;
   // The monitor that holds most of the window; nothing when none does.
   Result<std::optional<Monitor>> current_monitor() const;
+  // The display's primary monitor (the first one when none is marked); nothing when there
+  // is no monitor at all.
+  Result<std::optional<Monitor>> primary_monitor() const;
   Result<void> set_focus() const;
   // true: pointer events pass through to what lies below; false: the window takes them.
   Result<void> set_ignore_cursor_events(bool ignore) const;

@@ -8,17 +8,24 @@
 
 namespace vellumbar {
 
-HoverTracker::HoverTracker(HoverZones zones, double scale, platform::PointerReader& pointer,
-                           FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now,
-                           Pause pause)
+HoverTracker::HoverTracker(HoverZones zones, std::shared_ptr<const MonitorBoard> monitor,
+                           platform::PointerReader& pointer, FifoLocked<bool>& enlarged,
+                           NotchOutputs outputs, Clock now, Pause pause)
     : zones_(zones),
-      scale_(scale),
+      monitor_(std::move(monitor)),
       pointer_(pointer),
       enlarged_(enlarged),
       outputs_(std::move(outputs)),
       now_(std::move(now)),
       pause_(std::move(pause)),
-      last_expansion_(now_()) {}
+      last_expansion_(now_()) {
+  place_on(*monitor_->newer_than(seen_));
+}
+
+void HoverTracker::place_on(const MonitorArea& area) {
+  area_ = area;
+  zones_.centre = screen_centre_points(area.physical_width, area.scale);
+}
 
 bool HoverTracker::cycle() {
   auto device = pointer_.position();
@@ -27,7 +34,10 @@ bool HoverTracker::cycle() {
     pause_();
     return false;
   }
-  const PointerPoints pointer = to_points(device->x, device->y, scale_);
+  if (auto moved = monitor_->newer_than(seen_)) place_on(*moved);
+  // Points from the monitor's top-left corner, where the zones hang from.
+  const PointerPoints pointer =
+      to_points(device->x - area_.origin_x, device->y - area_.origin_y, area_.scale);
 
   auto enlarged = enlarged_.lock();
   const int64_t since_expansion = whole_milliseconds(now_() - last_expansion_);
@@ -61,7 +71,7 @@ void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
   }
 
   HoverTracker tracker(
-      start.zones, start.scale, **pointer, NOTCH_ENLARGED, start.outputs,
+      start.zones, start.monitor, **pointer, NOTCH_ENLARGED, start.outputs,
       [] { return std::chrono::steady_clock::now(); },
       [stop] { wait_unless_stopped(stop, hover_poll_interval); });
   while (!stop.stop_requested()) {

@@ -4,10 +4,12 @@
 // has the rules).
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 #include "platform/pointer.hpp"
 #include "src/fifo_mutex.hpp"
+#include "src/monitor_board.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
 
@@ -25,18 +27,25 @@ class HoverTracker {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   using Pause = std::function<void()>;
 
-  HoverTracker(HoverZones zones, double scale, platform::PointerReader& pointer,
+  // `zones` gives the zones' sizes; their centre follows the monitor on `monitor`.
+  HoverTracker(HoverZones zones, std::shared_ptr<const MonitorBoard> monitor, platform::PointerReader& pointer,
                FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now, Pause pause);
 
   // Reads the pointer once, decides, and pauses while still holding the flag, so a
   // `hide_notch` waiting for it goes before the next cycle. True when the notch is left
   // collapsed with the pointer read: then only a move of the pointer can change the next
-  // decision (nothing but the tracker expands the notch), so the caller may wait for one.
+  // decision (nothing but the tracker expands the notch), so the caller may wait for one. A
+  // monitor change moves the zones too; the rest's recheck picks it up within its interval.
   bool cycle();
 
  private:
+  // Takes the monitor's area, and the zones' centre from it.
+  void place_on(const MonitorArea& area);
+
   HoverZones zones_;
-  double scale_;
+  std::shared_ptr<const MonitorBoard> monitor_;
+  uint64_t seen_ = 0;  // the board's generation of `area_`
+  MonitorArea area_;
   platform::PointerReader& pointer_;
   FifoLocked<bool>& enlarged_;
   NotchOutputs outputs_;
@@ -46,8 +55,8 @@ class HoverTracker {
 };
 
 struct HoverTrackerStart {
-  HoverZones zones;
-  double scale = 2;                        // device pixels per point
+  HoverZones zones;                          // the sizes; the centre comes from the monitor
+  std::shared_ptr<const MonitorBoard> monitor;  // replaced when the monitor changes
   std::function<bool()> permission_recorded;  // the recorded accessibility permission
   NotchOutputs outputs;
 };

@@ -1,11 +1,14 @@
 #include "src/setup_hook.hpp"
 
+#include <memory>
+
 #include "platform/desktop_portal.hpp"
 #include "platform/log.hpp"
 #include "platform/window_behaviour.hpp"
 #include "shell/main_thread.hpp"
 #include "src/dimensions.hpp"
 #include "src/hover_tracker.hpp"
+#include "src/monitor_board.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
 #include "src/now_playing_task.hpp"
@@ -36,19 +39,27 @@ shell::Result<void> open_setup_window(shell::App& app) {
   return setup->set_focus();
 }
 
-struct MonitorWidth {
-  uint32_t physical_width = 0;
-  double scale = designed_scale;
-};
-
-MonitorWidth monitor_of(const shell::Window& window) {
-  auto monitor = window.current_monitor();
+// The primary monitor: the one a notch would be on, and the one the desktop's panels
+// are placed by.
+MonitorArea primary_monitor_of(const shell::Window& window) {
+  const MonitorArea unknown{.scale = designed_scale};
+  auto monitor = window.primary_monitor();
   if (!monitor) {
     platform::log_line("Failed to get the monitor: ", monitor.error());
-    return {};
+    return unknown;
   }
-  if (!*monitor) return {};
-  return {(*monitor)->size.width, (*monitor)->scale_factor};
+  if (!*monitor) return unknown;
+  return {.origin_x = (*monitor)->position.x,
+          .origin_y = (*monitor)->position.y,
+          .physical_width = (*monitor)->size.width,
+          .scale = (*monitor)->scale_factor};
+}
+
+// The top centre of the monitor. The window's size is the same for every model, so it is
+// placed without waiting for the model.
+shell::PhysicalPosition overlay_position(const MonitorArea& monitor) {
+  return {monitor.origin_x + overlay_x(monitor.physical_width, Dimensions{}.window_width, monitor.scale),
+          monitor.origin_y};
 }
 
 // The overlay joins every workspace, casts no shadow, starts centred, stays out of the
@@ -74,13 +85,9 @@ shell::Result<void> open_setup_window_on_first_run(shell::App& app) {
 
 // The overlay over the top centre of its monitor, at the notch's window size, above the
 // menu bar.
-shell::Result<void> place_overlay(shell::Window& overlay, void* native,
-                                  const MonitorWidth& monitor, const Dimensions& dimensions) {
-  if (auto done = overlay.set_position(
-          {overlay_x(monitor.physical_width, dimensions.window_width, monitor.scale), 0});
-      !done) {
-    return done;
-  }
+shell::Result<void> place_overlay(shell::Window& overlay, void* native, const MonitorArea& monitor) {
+  if (auto done = overlay.set_position(overlay_position(monitor)); !done) return done;
+  const Dimensions dimensions;
   if (auto done = overlay.set_size({dimensions.window_width, dimensions.window_height}); !done) {
     return done;
   }
@@ -103,27 +110,44 @@ void follow_desktop_appearance() {
 }
 
 // Click-through until the pointer reaches the notch, then the tracker on a background
-// thread. Its zones follow the machine's model, which the tracker waits for there.
-void start_hover_tracker(shell::App& app, shell::Window& overlay, const MonitorWidth& monitor) {
+// thread. Its zones' sizes follow the machine's model, which the tracker waits for there.
+void start_hover_tracker(shell::App& app, shell::Window& overlay, std::shared_ptr<const MonitorBoard> monitor) {
   // A failure here is not fatal.
   (void)overlay.set_ignore_cursor_events(true);
 
-  background_tasks().start([monitor, outputs = notch_outputs(app)](std::stop_token stop) {
+  background_tasks().start([monitor = std::move(monitor), outputs = notch_outputs(app)](std::stop_token stop) {
     const auto model = machine_model().wait(stop);
     if (!model) return;
     const Dimensions dimensions = Dimensions::for_model(*model);
     const HoverTrackerStart tracker{
-        .zones = {.centre = screen_centre_points(monitor.physical_width, monitor.scale),
-                  .notch_width = dimensions.notch_width,
+        .zones = {.notch_width = dimensions.notch_width,
                   .notch_height = dimensions.notch_height,
                   .focused_width = dimensions.focused_width,
                   .focused_height = dimensions.focused_height},
-        .scale = monitor.scale,
+        .monitor = monitor,
         .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
         .outputs = outputs,
     };
     run_hover_tracker(tracker, stop);
   });
+}
+
+// When the primary monitor is resized, moved, rescaled or replaced while the program runs,
+// the overlay moves to the top centre of the new one and the tracker's zones go with it.
+// Runs on the main thread; a change that leaves the primary monitor as it was does nothing.
+void follow_primary_monitor(shell::App& app, shell::Window overlay, std::shared_ptr<MonitorBoard> board,
+                            MonitorArea placed) {
+  auto followed = app.on_monitors_changed([overlay, board, placed]() mutable {
+    const MonitorArea now = primary_monitor_of(overlay);
+    if (now == placed) return;
+    if (auto moved = overlay.set_position(overlay_position(now)); !moved) {
+      platform::log_error("The overlay could not follow the monitor: ", moved.error());
+      return;
+    }
+    placed = now;
+    board->replace(now);
+  });
+  if (!followed) platform::log_error("Not following monitor changes: ", followed.error());
 }
 
 }  // namespace
@@ -139,13 +163,14 @@ shell::Result<void> setup(shell::App& app) {
   if (auto done = set_overlay_behaviour(*overlay, *native); !done) return done;
   if (auto done = open_setup_window_on_first_run(app); !done) return done;
 
-  const MonitorWidth monitor = monitor_of(*overlay);
-  // The window's size is the same for every model, so it is placed without waiting for it.
-  if (auto done = place_overlay(*overlay, *native, monitor, Dimensions{}); !done) return done;
+  const MonitorArea monitor = primary_monitor_of(*overlay);
+  if (auto done = place_overlay(*overlay, *native, monitor); !done) return done;
 
   start_now_playing_poller(app);
   follow_desktop_appearance();
-  start_hover_tracker(app, *overlay, monitor);
+  auto board = std::make_shared<MonitorBoard>(monitor);
+  start_hover_tracker(app, *overlay, board);
+  follow_primary_monitor(app, *overlay, std::move(board), monitor);
   return {};
 }
 

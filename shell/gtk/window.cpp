@@ -189,6 +189,12 @@ Result<std::optional<Monitor>> Window::current_monitor() const {
   });
 }
 
+Result<std::optional<Monitor>> Window::primary_monitor() const {
+  return with_window<std::optional<Monitor>>(*app_, label_, [&](WindowHost& host) -> Result<std::optional<Monitor>> {
+    return window_ops::primary_monitor(host);
+  });
+}
+
 Result<void> Window::set_focus() const {
   return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
     window_ops::set_focus(host);

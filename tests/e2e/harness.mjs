@@ -57,6 +57,13 @@ export async function waitFor(probe, { timeout = 20000, interval = 100, what = '
 }
 
 // A TCP port on 127.0.0.1 that nothing listens on right now, picked by the system.
+// Why a test that needs Xorg with the dummy driver cannot run here, or null when it can.
+export function dummyXorgSkipReason() {
+  if (process.getuid?.() !== 0) return 'Xorg with the dummy driver starts only as root';
+  if (!fs.existsSync('/usr/lib/xorg/modules/drivers/dummy_drv.so')) return 'the Xorg dummy driver is not installed';
+  return null;
+}
+
 export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -132,7 +139,9 @@ ${body}
   }
 
   async startDisplay() {
+    if (this.xvfb) return;  // started early by the test, to set the display up first
     if (this.options.display !== undefined) return this.startPinnedDisplay();
+    if (this.options.server === 'xorg-dummy') return this.startDummyXorg();
     // Xvfb picks the first free display number itself and writes it to fd 3 once it
     // listens. -noreset: the server stays up when its last client leaves, so a client
     // connecting at that moment is never turned away.
@@ -144,6 +153,44 @@ ${body}
       if (this.xvfb.exitCode !== null) throw new Error(`Xvfb ended: ${this.xvfb.output()}`);
       return /\n/.test(announced) && Number(announced.trim());
     }, { timeout: 10000, what: 'Xvfb to pick a display' });
+    this.options.display = n;
+    await this.displayAnswers();
+  }
+
+  // Xorg with the dummy video driver instead of Xvfb, for tests that change monitors at run
+  // time: its outputs take RandR mode, position and primary changes, which Xvfb refuses.
+  // Xorg starts only as root here (dummyXorgSkipReason says why not otherwise).
+  async startDummyXorg() {
+    const config = path.join(this.tmp, 'xorg-dummy.conf');
+    fs.writeFileSync(config, `Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2560
+  EndSubSection
+EndSection
+`);
+    this.xvfb = this.helper('Xorg', ['-config', config, '-logfile', path.join(this.tmp, 'xorg.log'), '-displayfd', '3',
+      '-nolisten', 'tcp', '-noreset'], {}, ['ignore', 'pipe', 'pipe', 'pipe']);
+    let announced = '';
+    this.xvfb.stdio[3].on('data', (d) => (announced += d));
+    const n = await waitFor(() => {
+      if (this.xvfb.exitCode !== null) throw new Error(`Xorg ended: ${this.xvfb.output()}`);
+      return /\n/.test(announced) && Number(announced.trim());
+    }, { timeout: 20000, what: 'Xorg to pick a display' });
     this.options.display = n;
     await this.displayAnswers();
   }

@@ -2,8 +2,8 @@
 # Usage: run_fuzzer.sh FUZZER CORPUS SECONDS
 # Runs the large inputs that are made here rather than stored (10 MB strings, deep
 # nesting), then fuzzes for SECONDS from the stored corpus. A crash, a leak, a
-# sanitizer report or an input slower than 10 s fails; new inputs stay in a
-# temporary folder, so the stored corpus only changes by hand.
+# sanitizer report, a fuzzed input slower than 10 s or a large one slower than 120 s
+# fails; new inputs stay in a temporary folder, so the stored corpus only changes by hand.
 set -euo pipefail
 fuzzer="$1" corpus="$2" seconds="$3"
 work="$(mktemp -d)"
@@ -27,7 +27,10 @@ put('number_10mb', b'{"id":' + b'9' * big + b',"cmd":"play"}')
 PY
 
 echo "$(basename "$fuzzer"): the large inputs"
-"$fuzzer" -rss_limit_mb=4096 -timeout=30 "$work"/large/*
+# Each is read, checked and (by the bridge) answered and read back whole under the
+# sanitizers' instrumentation: a 10 MB string has taken 40 s on a loaded 2-core machine,
+# so the bound is generous; it is there to catch a hang, not to time the reader.
+"$fuzzer" -rss_limit_mb=4096 -timeout=120 "$work"/large/*
 echo "$(basename "$fuzzer"): fuzzing for ${seconds} s"
 "$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/found" "$corpus"

@@ -32,6 +32,11 @@ constexpr DevicePoint in_panel_only{1512, 200};
 constexpr DevicePoint below_panel{1512, 300};
 constexpr DevicePoint far_away{100, 1000};
 
+// A monitor at the origin whose middle is `centre` points across.
+MonitorArea monitor_centred_on(int32_t centre, double scale) {
+  return {.physical_width = static_cast<uint32_t>(centre * 2 * scale), .scale = scale};
+}
+
 class Recorder {
  public:
   NotchOutputs outputs() {
@@ -59,8 +64,9 @@ const std::vector<std::string> unchanged{};
 class Tracker : public ::testing::Test {
  protected:
   HoverTracker make(double scale = 2, HoverZones with_zones = zones) {
+    monitor_ = std::make_shared<MonitorBoard>(monitor_centred_on(with_zones.centre, scale));
     return HoverTracker(
-        with_zones, scale, pointer_, flag_, recorder_.outputs(), [this] { return now_; },
+        with_zones, monitor_, pointer_, flag_, recorder_.outputs(), [this] { return now_; },
         [this] {
           if (during_pause_) during_pause_();
           now_ += hover_poll_interval;
@@ -73,6 +79,7 @@ class Tracker : public ::testing::Test {
     return recorder_.take();
   }
 
+  std::shared_ptr<MonitorBoard> monitor_;
   platform::fake::ScriptedPointer pointer_;
   FifoLocked<bool> flag_{false};
   Recorder recorder_;
@@ -123,10 +130,26 @@ TEST_F(Tracker, PointerIsConvertedToPointsWithTheMonitorsScale) {
   HoverZones at_one_zones = zones;
   at_one_zones.centre = 1512;
   HoverTracker at_one(
-      at_one_zones, 1, pointer_, other_flag, recorder_.outputs(), [this] { return now_; },
-      [] {});
+      at_one_zones, std::make_shared<MonitorBoard>(monitor_centred_on(1512, 1)), pointer_,
+      other_flag, recorder_.outputs(), [this] { return now_; }, [] {});
   EXPECT_EQ(poll(at_one, {1513, 75}), unchanged);
   EXPECT_EQ(poll(at_one, {1513, 37}), expanded);
+}
+
+// The monitor changed under a running tracker: a second one at scale 1, 1280 points wide,
+// right of the first and 100 pixels lower, became the primary one.
+TEST_F(Tracker, FollowsAPlacementReplacedWhileItRuns) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  EXPECT_EQ(poll(tracker, far_away), collapsed);
+
+  monitor_->replace({.origin_x = 3024, .origin_y = 100, .physical_width = 1280, .scale = 1});
+  now_ += 1s;
+  EXPECT_EQ(poll(tracker, on_notch), unchanged) << "the old monitor's notch no longer counts";
+  EXPECT_EQ(poll(tracker, {3024 + 640, 100 + 37}), expanded);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(poll(tracker, {3024 + 640, 100 + 37}), unchanged);
+  EXPECT_EQ(poll(tracker, {3024 + 640 + 217, 100 + 126}), unchanged) << "the panel's corner, scale 1";
+  EXPECT_EQ(poll(tracker, {3024 + 640 + 218, 100 + 126}), collapsed);
 }
 
 TEST_F(Tracker, AnUnreadablePointerChangesNothing) {
