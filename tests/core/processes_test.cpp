@@ -195,12 +195,14 @@ TEST(RunProgram, ChildOutlivingTheBoundIsKilledWithWhatItStarted) {
   // The grandchild keeps the output pipes open; it must not keep the caller waiting.
   tools.add("probe", "sleep 60 & echo $! > '" + pid_file.string() + "'; wait");
   const auto started = std::chrono::steady_clock::now();
-  const auto output = run_program("probe", {}, std::chrono::milliseconds(300));
+  // The bound leaves the shell time to start its grandchild on a loaded machine, under the
+  // sanitizers too; a shorter one can end the shell before it has.
+  const auto output = run_program("probe", {}, std::chrono::seconds(3));
   const auto elapsed = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(output.has_value());
-  EXPECT_EQ(output.error(), (Error{ErrorKind::Timeout, "probe did not finish within 300 ms and was stopped"}));
-  EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-  EXPECT_LT(elapsed, std::chrono::seconds(5));
+  EXPECT_EQ(output.error(), (Error{ErrorKind::Timeout, "probe did not finish within 3 s and was stopped"}));
+  EXPECT_GE(elapsed, std::chrono::seconds(3));
+  EXPECT_LT(elapsed, std::chrono::seconds(8));
   const int grandchild = std::stoi(read_file(pid_file));
   for (int i = 0; i < 100 && is_running(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(is_running(grandchild)) << "the grandchild was stopped too";
@@ -229,9 +231,9 @@ TEST(RunProgram, AChildLeftRunningAtTheBoundKeepsRunning) {
   const auto pid_file = tools.dir() / "child.pid";
   tools.add("handler", "echo $$ > '" + pid_file.string() + "'; exec sleep 60");
   const auto output = run_program(
-      "handler", {}, RunOptions{.timeout = std::chrono::milliseconds(300), .capture_output = false, .stop_at_timeout = false});
+      "handler", {}, RunOptions{.timeout = std::chrono::seconds(3), .capture_output = false, .stop_at_timeout = false});
   ASSERT_FALSE(output.has_value());
-  EXPECT_EQ(output.error(), (Error{ErrorKind::Timeout, "handler did not finish within 300 ms and was left running"}));
+  EXPECT_EQ(output.error(), (Error{ErrorKind::Timeout, "handler did not finish within 3 s and was left running"}));
   const int child = std::stoi(read_file(pid_file));
   EXPECT_TRUE(is_running(child));
   kill(child, SIGKILL);
