@@ -4,7 +4,6 @@
 #include "shell/plugins/plugins.hpp"
 #include "src/app_config.hpp"
 #include "src/commands.hpp"
-#include "src/dimensions.hpp"
 #include "src/setup_hook.hpp"
 #include "src/stoppable_tasks.hpp"
 
@@ -27,10 +26,6 @@ int run() {
   };
   auto commands = command_table();
   if (!commands) return fatal(commands.error());
-  // The model is read while the windows are made; the pages and the hover tracker wait
-  // for it off the UI thread.
-  machine_model().start();
-
   shell::Builder builder;
   for (auto& plugin : program_plugins()) builder.plugin(std::move(plugin));
   builder.setup(setup).invoke_handler(std::move(*commands));

@@ -153,6 +153,10 @@ void follow_primary_monitor(shell::App& app, shell::Window overlay, std::shared_
 }  // namespace
 
 shell::Result<void> setup(shell::App& app) {
+  // The model is read while the overlay is set up; the pages and the hover tracker wait for
+  // it off the UI thread. Not earlier: a program that cannot open its display starts no child.
+  machine_model().start();
+
   if (auto tray = build_tray(app); !tray) return tray;
 
   auto overlay = app.get_window("main");
