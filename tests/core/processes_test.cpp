@@ -105,6 +105,20 @@ TEST(RunProgram, ACustomCapIsHonoured) {
             "probe wrote more than 7 bytes to its standard output and was stopped");
 }
 
+// AddressSanitizer holds freed memory back (its quarantine), so resident memory says nothing
+// of what was freed there; its leak check at exit stands in for that part.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool freed_memory_is_held_back = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool freed_memory_is_held_back = true;
+#else
+constexpr bool freed_memory_is_held_back = false;
+#endif
+#else
+constexpr bool freed_memory_is_held_back = false;
+#endif
+
 TEST(RunProgram, TimedOutCallsKeepNoDescriptorsNorBuffers) {
   FakeTools tools;
   // It prints, then hangs: what it printed must be let go with the call.
@@ -118,7 +132,9 @@ TEST(RunProgram, TimedOutCallsKeepNoDescriptorsNorBuffers) {
     EXPECT_EQ(output.error().kind, ErrorKind::Timeout);
   }
   EXPECT_EQ(open_descriptors(), descriptors);
-  EXPECT_LT(resident_kib() - memory, 8 * 1024) << "20 calls of 900 KB each are all freed";
+  if (!freed_memory_is_held_back) {
+    EXPECT_LT(resident_kib() - memory, 8 * 1024) << "20 calls of 900 KB each are all freed";
+  }
 }
 
 TEST(RunProgram, AChildThatEndsWhileWhatItStartedHoldsThePipesAnswersAtOnce) {
