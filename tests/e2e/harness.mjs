@@ -145,15 +145,19 @@ ${body}
     // Xvfb picks the first free display number itself and writes it to fd 3 once it
     // listens. -noreset: the server stays up when its last client leaves, so a client
     // connecting at that moment is never turned away.
-    this.xvfb = this.helper('Xvfb', ['-displayfd', '3', '-screen', '0', this.options.screen, '-nolisten', 'tcp', '-noreset'],
-      {}, ['ignore', 'pipe', 'pipe', 'pipe']);
+    await this.startAnnouncingServer('Xvfb', ['-screen', '0', this.options.screen, '-nolisten', 'tcp', '-noreset'], 10000);
+  }
+
+  // Starts an X server with -displayfd 3 and waits until it has written the display number it
+  // picked and answers there.
+  async startAnnouncingServer(program, args, timeout) {
+    this.xvfb = this.helper(program, ['-displayfd', '3', ...args], {}, ['ignore', 'pipe', 'pipe', 'pipe']);
     let announced = '';
     this.xvfb.stdio[3].on('data', (d) => (announced += d));
-    const n = await waitFor(() => {
-      if (this.xvfb.exitCode !== null) throw new Error(`Xvfb ended: ${this.xvfb.output()}`);
+    this.options.display = await waitFor(() => {
+      if (this.xvfb.exitCode !== null) throw new Error(`${program} ended: ${this.xvfb.output()}`);
       return /\n/.test(announced) && Number(announced.trim());
-    }, { timeout: 10000, what: 'Xvfb to pick a display' });
-    this.options.display = n;
+    }, { timeout, what: `${program} to pick a display` });
     await this.displayAnswers();
   }
 
@@ -183,16 +187,8 @@ Section "Screen"
   EndSubSection
 EndSection
 `);
-    this.xvfb = this.helper('Xorg', ['-config', config, '-logfile', path.join(this.tmp, 'xorg.log'), '-displayfd', '3',
-      '-nolisten', 'tcp', '-noreset'], {}, ['ignore', 'pipe', 'pipe', 'pipe']);
-    let announced = '';
-    this.xvfb.stdio[3].on('data', (d) => (announced += d));
-    const n = await waitFor(() => {
-      if (this.xvfb.exitCode !== null) throw new Error(`Xorg ended: ${this.xvfb.output()}`);
-      return /\n/.test(announced) && Number(announced.trim());
-    }, { timeout: 20000, what: 'Xorg to pick a display' });
-    this.options.display = n;
-    await this.displayAnswers();
+    await this.startAnnouncingServer('Xorg', ['-config', config, '-logfile', path.join(this.tmp, 'xorg.log'),
+      '-nolisten', 'tcp', '-noreset'], 20000);
   }
 
   // A display number the caller chose (the display option).
