@@ -1,7 +1,10 @@
 #pragma once
 // The records that cross the bridge, in the JSON forms the pages receive. The functions are
 // generated from src/bridge_schema.json (bridge_records.gen.cpp), the table the page's types come
-// from too; the records themselves are music.hpp's and settings.hpp's, field for field.
+// from too; the records themselves are music.hpp's and settings.hpp's, field for field (the
+// generated file stops the build when they hold a field or a value the schema does not).
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/result.hpp"
@@ -23,5 +26,12 @@ Json preferences_json(const Preferences& preferences);
 // The records from their JSON forms: an object with exactly the record's keys, each of its kind.
 platform::Result<Music> music_from_json(const Json& json);
 platform::Result<Preferences> preferences_from_json(const Json& json);
+
+// Whether the schema has a record of that name ("Music", "Preferences"): a command's reply kind
+// is a record's name or a plain JSON kind.
+bool is_record(std::string_view name);
+// Whether `json` is the wire form of the record `name`: fails with the reason it is not, as the
+// record's from-JSON function words it, or when no record has that name.
+platform::Result<void> check_record(std::string_view name, const Json& json);
 
 }  // namespace vellumbar

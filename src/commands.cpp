@@ -1,10 +1,11 @@
-// The routine behind each command of commands.json.
+// The routine behind each command of the schema (src/bridge_schema.json).
 #include "src/commands.hpp"
 
 #include "platform/desktop_portal.hpp"
 #include "platform/json/bounded_json.hpp"
 #include "platform/log.hpp"
 #include "src/bridge_records.hpp"
+#include "src/bridge_schema.gen.hpp"
 #include "src/desktop_screenshots.hpp"
 #include "src/dimensions.hpp"
 #include "src/keystroke_actions.hpp"
@@ -49,6 +50,8 @@ shell::Routine screenshot_tool(platform::Result<bool> (*shortcut)(const Keystrok
 }
 
 }  // namespace
+
+std::string_view command_list_json() { return bridge_schema::command_list; }
 
 std::map<std::string, shell::Routine, std::less<>> command_routines() {
   std::map<std::string, shell::Routine, std::less<>> routines;
@@ -107,15 +110,13 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
 }
 
 std::optional<std::string> reply_kind_mismatch(std::string_view kind, const Json& reply) {
-  const auto record_problem = [](const auto& parsed) -> std::optional<std::string> {
-    if (parsed) return std::nullopt;
-    return parsed.error().text;
-  };
   if (kind == "string") return reply.is_string() ? std::nullopt : std::optional<std::string>("not a string");
   if (kind == "null") return reply.is_null() ? std::nullopt : std::optional<std::string>("not null");
   if (kind == "boolean") return reply.is_boolean() ? std::nullopt : std::optional<std::string>("not a boolean");
-  if (kind == "Music") return record_problem(music_from_json(reply));
-  if (kind == "Preferences") return record_problem(preferences_from_json(reply));
+  if (is_record(kind)) {
+    auto fits = check_record(kind, reply);
+    return fits ? std::nullopt : std::optional<std::string>(fits.error().text);
+  }
   return "the reply kind \"" + std::string(kind) + "\" is unknown";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program's commands: their list lives in commands.json (shared with the page's
-// typed client); their routines are bound here by name.
+// The program's commands: their list lives in the "commands" of src/bridge_schema.json (the
+// page's typed client is generated from it too); their routines are bound here by name.
 #include <map>
 #include <optional>
 #include <string>
@@ -10,14 +10,15 @@
 
 namespace vellumbar {
 
-// The text of commands.json, compiled into the program.
+// The schema's command list as JSON text, compiled into the program
+// ({"name": {"args": {...}, "reply": kind, "runs": "in_order" | "async"}, ...}).
 std::string_view command_list_json();
 
 // One routine per command of the list, keyed by name.
 std::map<std::string, shell::Routine, std::less<>> command_routines();
 
 // Why `reply` is not of the kind the command list declares ("string", "null", "boolean", or a
-// record of bridge_schema.json such as "Music"), or nothing when it is.
+// record of the schema such as "Music"), or nothing when it is.
 std::optional<std::string> reply_kind_mismatch(std::string_view kind, const shell::Json& reply);
 
 // The routines with each reply checked against its command's declared kind: a reply of another

@@ -1,4 +1,4 @@
-// The command table as the bridge sees it: every name of commands.json bound to its
+// The command table as the bridge sees it: every command of the schema bound to its
 // routine, arguments checked before a routine runs, replies and rejections.
 #include <gtest/gtest.h>
 

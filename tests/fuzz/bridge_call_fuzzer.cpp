@@ -15,7 +15,7 @@
 
 #include "shell/app.hpp"
 #include "shell/bridge.hpp"
-#include "src/commands.hpp"
+#include "src/bridge_schema.gen.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 // the decoding and the checks are exercised.
 const shell::BridgeTables& tables() {
   static const shell::CommandTable commands = [] {
-    auto specs = shell::parse_command_specs(vellumbar::command_list_json());
+    auto specs = shell::parse_command_specs(vellumbar::bridge_schema::command_list);
     if (!specs) std::abort();
     std::map<std::string, shell::Routine, std::less<>> routines;
     for (auto& spec : *specs) {

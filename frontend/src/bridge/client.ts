@@ -1,5 +1,4 @@
-import type { Commands } from "@generated/commands.gen";
-import type { Events } from "./records";
+import type { Commands, Events } from "./records";
 
 // The shell speaks to the page through three DOM events on document, each carrying one JSON text.
 export const CALL_EVENT = "vellumbar:call";

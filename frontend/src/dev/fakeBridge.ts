@@ -1,5 +1,7 @@
 // A stand-in for the desktop shell's side of the bridge, for `npm run dev` and the browser tests.
 // It must stay self-contained (no imports, no outer names): the tests hand its source to the browser.
+// It answers every command of src/bridge_schema.json with a reply of the command's kind;
+// tests/unit/fake-bridge.test.ts holds it to the schema.
 
 export interface FakeBridgeOptions {
   /** Replies by command name, merged over the defaults below. */
@@ -13,12 +15,14 @@ export interface FakeBridgeOptions {
 export interface FakeBridge {
   /** Every call, with when it was made and when it was answered (`performance.now()` times). */
   calls: { cmd: string; args: unknown; at: number; answeredAt?: number }[];
+  /** The commands it answers unless told otherwise. */
+  commands: string[];
   subscribed: string[];
   emit(event: string, payload: unknown): void;
 }
 
 export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
-  const replies: Record<string, unknown> = {
+  const defaultReplies: Record<string, unknown> = {
     get_model_id: "hw.model: Mac15,3",
     get_preferences: { music_app: "MUSIC", accessibility_permission: true },
     set_music_app: null,
@@ -44,8 +48,8 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     display_tools: true,
     get_launch_at_login: false,
     set_launch_at_login: null,
-    ...options.replies,
   };
+  const replies = { ...defaultReplies, ...options.replies };
   // Shell operations the pages use, answered like the shell does when they succeed.
   const answeredPluginOperations = [
     "plugin:event|unlisten",
@@ -57,6 +61,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
   const delays = options.delays ?? {};
   const bridge: FakeBridge = {
     calls: [],
+    commands: Object.keys(defaultReplies),
     subscribed: [],
     emit(event, payload) {
       if (!bridge.subscribed.includes(event)) return;

@@ -14,8 +14,9 @@ declare module "vitest" {
   }
 }
 
-// What the built page is made from (the generated command types hold types only).
-const pageSources = ["src", "public", "index.html", "vite.config.ts", "package.json"];
+// What the built page is made from: the bridge's schema too, whose density table and model label
+// the page carries (generated into gen/bridge.gen.ts).
+const pageSources = ["src", "public", "index.html", "vite.config.ts", "package.json", "../src/bridge_schema.json"];
 
 /** The newest modification time under a file or folder, in ms (0 when it is not there). */
 export function newestChange(path: string): number {

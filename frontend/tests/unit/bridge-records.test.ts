@@ -1,35 +1,24 @@
 // @vitest-environment node
 // The page's side of the bridge's records and data, generated from src/bridge_schema.json: the same
 // wire forms as the core's serialisers (tests/bridge/record_cases.json, shared with
-// tests/core/bridge_records_test.cpp), the same density table, and a generator that stops the build
-// on an entry it cannot generate.
+// tests/core/bridge_records_test.cpp), the same density table, the commands' types and the core's
+// command list from the same entries, and a generator that stops the build on an entry it cannot
+// generate.
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
-import { DEFAULT_PPI, enumValues, MODEL_LABEL, ppi, recordFields } from "@generated/bridge.gen";
+import { DEFAULT_PPI, MODEL_LABEL, ppi } from "@generated/bridge.gen";
 import { densityOf } from "../../src/notch/geometry";
+import { fitsRecord, type RecordName } from "./wireKinds";
 
 const repo = resolve(__dirname, "../../..");
 const schemaText = readFileSync(resolve(repo, "src/bridge_schema.json"), "utf8");
 const cases = JSON.parse(readFileSync(resolve(repo, "tests/bridge/record_cases.json"), "utf8")) as {
-  round_trip: { record: keyof typeof recordFields; wire: string }[];
-  refused: { record: keyof typeof recordFields; wire: string }[];
+  round_trip: { record: RecordName; wire: string }[];
+  refused: { record: RecordName; wire: string }[];
 };
-
-/** Whether `value` has exactly the generated type's fields, in wire order, each of its kind. */
-function fitsRecord(record: keyof typeof recordFields, value: unknown): boolean {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
-  const fields = Object.entries(recordFields[record]);
-  const keys = Object.keys(value);
-  if (keys.length !== fields.length || fields.some(([field], i) => keys[i] !== field)) return false;
-  return fields.every(([field, kind]) => {
-    const held = (value as Record<string, unknown>)[field];
-    if (Object.hasOwn(enumValues, kind)) return (enumValues[kind as keyof typeof enumValues] as readonly unknown[]).includes(held);
-    return typeof held === kind;
-  });
-}
 
 describe("records", () => {
   test.each(cases.round_trip)("the core's $record form reads as the page's type and writes back unchanged: $wire", ({ record, wire }) => {
@@ -69,13 +58,34 @@ describe("the generator", () => {
     });
   }
 
+  /** The command list the core compiles in, read back from the generated header's raw text. */
+  function coreCommandList() {
+    const header = readFileSync(join(dir, "bridge_schema.gen.hpp"), "utf8");
+    const text = header.match(/command_list = R"command_list\(([\s\S]*?)\)command_list";/);
+    expect(text).not.toBeNull();
+    return JSON.parse(text![1]);
+  }
+
   test("generates both sides from the project's own table", () => {
     const run = generate(() => {});
     expect(run.status).toBe(0);
-    expect(readFileSync(join(dir, "out.ts"), "utf8")).toContain("  music_app: MusicApp;");
+    const ts = readFileSync(join(dir, "out.ts"), "utf8");
+    expect(ts).toContain("  music_app: MusicApp;");
+    expect(ts.match(/^ {2}[a-z_]+: \{ args/gm)).toHaveLength(Object.keys(JSON.parse(schemaText).commands).length);
+    expect(ts).toContain("  get_preferences: { args: Record<string, never>; reply: Preferences };");
     const cpp = readFileSync(join(dir, "bridge_records.gen.cpp"), "utf8");
     expect(cpp).toContain('json["music_app"] = music_app_text(preferences.music_app);');
     expect(readFileSync(join(dir, "bridge_schema.gen.hpp"), "utf8")).toContain('{"Mac15,3", 254},');
+    expect(coreCommandList()).toEqual(JSON.parse(schemaText).commands);
+  });
+
+  test("a new command is one entry, on both sides", () => {
+    const run = generate((s) => {
+      s.commands.set_volume = { args: { level: "number", app: "string" }, reply: "Music", runs: "async" };
+    });
+    expect(run.status).toBe(0);
+    expect(readFileSync(join(dir, "out.ts"), "utf8")).toContain("  set_volume: { args: { level: number; app: string }; reply: Music };");
+    expect(coreCommandList().set_volume).toEqual({ args: { level: "number", app: "string" }, reply: "Music", runs: "async" });
   });
 
   test.each<[string, (schema: Record<string, any>) => void, string]>([
@@ -86,7 +96,15 @@ describe("the generator", () => {
     ["an enumeration value in lower case", (s) => (s.enums.MusicApp = ["SPOTIFY", "music"]), 'value "music" of "MusicApp"'],
     ["a density that is not whole", (s) => (s.pixel_density.models["Mac15,3"] = 254.5), 'pixel density 254.5 of "Mac15,3"'],
     ["a model name that would end the C++ text", (s) => (s.pixel_density.models['Mac"1'] = 254), 'model name "Mac\\"1"'],
-    ["an unknown section", (s) => (s.commands = {}), 'unknown section "commands"'],
+    ["an unknown section", (s) => (s.routes = {}), 'unknown section "routes"'],
+    ["a command reply of an unknown kind", (s) => (s.commands.play.reply = "Song"), 'command "play" has the unknown reply kind "Song"'],
+    ["a command reply of an enumeration", (s) => (s.commands.play.reply = "MusicApp"), 'command "play" has the unknown reply kind "MusicApp"'],
+    ["an argument of an unknown kind", (s) => (s.commands.play.args = { app: "list" }), 'argument "app" of "play" has the unknown kind "list"'],
+    ["an argument name the wire does not use", (s) => (s.commands.play.args = { appName: "string" }), 'argument "appName" of "play" is not lower snake case'],
+    ["a command name the wire does not use", (s) => (s.commands["Play-It"] = s.commands.play), 'command name "Play-It" is not lower snake case'],
+    ["a command without its arguments", (s) => delete s.commands.play.args, 'command "play" needs "args"'],
+    ["a command that runs nowhere known", (s) => (s.commands.play.runs = "main"), 'command "play" runs "main"'],
+    ["a misspelt key of a command", (s) => (s.commands.play.replies = "null"), 'command "play" has the unknown key "replies"'],
   ])("refuses %s", (_name, change, message) => {
     const run = generate(change);
     expect(run.status).not.toBe(0);
