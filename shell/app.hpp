@@ -23,9 +23,13 @@ struct AppState;
 // The application handle given to the set-up hook, command routines, plugin operations
 // and tray handlers. All members may be called from any thread. The backend
 // implements them, all but exit().
+//
+// A handle is weak: copies of it live on in work queued for the main thread, and once the
+// state it belongs to has ended that work finds nothing (get_window() answers nothing,
+// emit() delivers nothing, the rest fail) instead of touching freed memory.
 class App {
  public:
-  explicit App(AppState& state) : state_(&state) {}
+  explicit App(AppState& state);
 
   const AppConfig& config() const;
 
@@ -51,9 +55,16 @@ class App {
 
   // For the backend and its plugins only.
   AppState& state() { return *state_; }
+  // The state while it lives, else nullptr; for work that may run after it ended. Main
+  // thread only: the state ends there, so what this returns stays valid for the rest of
+  // the task.
+  AppState* live_state() const { return alive_.expired() ? nullptr : state_; }
+  // What an operation through a handle of an ended application fails with.
+  static std::string ended_error() { return "the application has ended"; }
 
  private:
   AppState* state_;
+  std::weak_ptr<const void> alive_;
 };
 
 using SetupHook = std::function<Result<void>(App&)>;

@@ -17,17 +17,24 @@ std::shared_ptr<WindowHost> find_window(AppState& state, std::string_view label)
   return found->second;
 }
 
+App::App(AppState& state) : state_(&state), alive_(state.alive) {}
+
 const AppConfig& App::config() const { return state_->config; }
 
 std::optional<Window> App::get_window(std::string_view label) {
-  bool exists = run_on_main([&] { return find_window(*state_, label) != nullptr; });
+  bool exists = run_on_main([&] {
+    AppState* state = live_state();
+    return state && find_window(*state, label) != nullptr;
+  });
   if (!exists) return std::nullopt;
   return Window(*this, std::string(label));
 }
 
 Result<Window> App::create_window(const WindowOptions& options) {
   auto created = run_on_main([&]() -> Result<void> {
-    auto host = open_window(*state_, options);
+    AppState* state = live_state();
+    if (!state) return fail(ended_error());
+    auto host = open_window(*state, options);
     if (!host) return fail(host.error());
     return {};
   });
@@ -37,13 +44,17 @@ Result<Window> App::create_window(const WindowOptions& options) {
 
 Result<void> App::emit(std::string_view event, const Json& payload) {
   if (auto valid = check_event_name(event); !valid) return valid;
-  post_to_main([state = state_, event = std::string(event), payload] { broadcast_event(*state, event, payload); });
+  post_to_main([app = *this, event = std::string(event), payload] {
+    if (AppState* state = app.live_state()) broadcast_event(*state, event, payload);
+  });
   return {};
 }
 
 Result<void> App::emit_and_keep(std::string_view event, const Json& payload) {
   if (auto valid = check_event_name(event); !valid) return valid;
-  post_to_main([state = state_, event = std::string(event), payload] {
+  post_to_main([app = *this, event = std::string(event), payload] {
+    AppState* state = app.live_state();
+    if (!state) return;
     state->kept_events.insert_or_assign(event, payload);
     broadcast_event(*state, event, payload);
   });
@@ -51,7 +62,11 @@ Result<void> App::emit_and_keep(std::string_view event, const Json& payload) {
 }
 
 Result<void> App::add_tray(TrayOptions options) {
-  return run_on_main([&] { return create_tray(*state_, std::move(options)); });
+  return run_on_main([&]() -> Result<void> {
+    AppState* state = live_state();
+    if (!state) return fail(ended_error());
+    return create_tray(*state, std::move(options));
+  });
 }
 
 Builder::Builder() = default;

@@ -20,7 +20,7 @@
 
 namespace shell {
 
-struct WindowHost {
+struct WindowHost : std::enable_shared_from_this<WindowHost> {
   std::string label;
   bool resizable = true;
   GtkWindow* window = nullptr;
@@ -33,6 +33,9 @@ struct WindowHost {
 struct Tray;
 
 struct AppState {
+  // Held by the state alone; application handles hold it weakly (App::live_state), so work
+  // queued with a handle does nothing once the state is gone. Declared before `app`.
+  std::shared_ptr<const void> alive = std::make_shared<int>(0);
   AppConfig config;
   std::string content_security_policy;  // config.pages' policy, sent with every page file
   App app{*this};

@@ -121,8 +121,8 @@ void emit_event(const Json& args, const CallContext& context, Reply reply) {
   if (!event) return reply(fail(platform::with_context("plugin:event|emit: ", event.error())));
   if (auto valid = check_event_name(*event); !valid) return reply(fail(valid.error()));
   // Through the queue, so a page's events keep their order with the core's.
-  post_to_main([&state = state_of(context.app), event = *event, payload = args.value("payload", Json(nullptr))] {
-    broadcast_event(state, event, payload);
+  post_to_main([app = context.app, event = *event, payload = args.value("payload", Json(nullptr))] {
+    if (AppState* state = app.live_state()) broadcast_event(*state, event, payload);
   });
   reply(Json(nullptr));
 }
@@ -133,8 +133,9 @@ void emit_event_to(const Json& args, const CallContext& context, Reply reply) {
   auto target = text_arg(args, "target");
   if (!target) return reply(fail(platform::with_context("plugin:event|emit_to: ", target.error())));
   if (auto valid = check_event_name(*event); !valid) return reply(fail(valid.error()));
-  post_to_main([&state = state_of(context.app), event = *event, target = *target,
-                payload = args.value("payload", Json(nullptr))] { broadcast_event(state, event, payload, target); });
+  post_to_main([app = context.app, event = *event, target = *target, payload = args.value("payload", Json(nullptr))] {
+    if (AppState* state = app.live_state()) broadcast_event(*state, event, payload, target);
+  });
   reply(Json(nullptr));
 }
 
@@ -192,9 +193,13 @@ class WindowPlugin final : public Plugin {
         flag_op("is_fullscreen", [](WindowHost& h) { return (native_state(h) & GDK_WINDOW_STATE_FULLSCREEN) != 0; }),
 
         window_op("close", change, [](AppState& state, WindowHost& h, const Json&) -> Result<Json> {
-          // Closed after the reply has gone out, so the page's call still resolves.
-          post_to_main([&state, label = h.label] {
-            if (auto host = find_window(state, label)) request_close(state, host);
+          // Closed after the reply has gone out, so the page's call still resolves. The task
+          // holds this window, not its label: a window opened meanwhile under the same label
+          // (this one closed by its frame's button, the settings reopened) is not closed.
+          post_to_main([app = state.app, window = h.weak_from_this()] {
+            AppState* live = app.live_state();
+            auto host = window.lock();
+            if (live && host && !host->closing) request_close(*live, host);
           });
           return Json(nullptr);
         }),

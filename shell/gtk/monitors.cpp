@@ -24,6 +24,7 @@ void free_handler(gpointer data, GClosure*) { delete static_cast<Handler*>(data)
 
 Result<void> App::on_monitors_changed(std::function<void()> handler) {
   return run_on_main([&]() -> Result<void> {
+    if (!live_state()) return fail(ended_error());
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen) return fail("there is no display to follow");
     // "monitors-changed" covers monitors added, removed, moved, resized, rescaled and a new

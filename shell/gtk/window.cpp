@@ -156,7 +156,9 @@ namespace {
 template <class T, class Op>
 Result<T> with_window(App& app, const std::string& label, Op&& op) {
   return run_on_main([&]() -> Result<T> {
-    auto host = find_window(app.state(), label);
+    AppState* state = app.live_state();
+    if (!state) return fail(App::ended_error());
+    auto host = find_window(*state, label);
     if (!host) return fail("window \"" + label + "\" does not exist (it was closed or never opened)");
     return op(*host);
   });
@@ -211,9 +213,11 @@ Result<void> Window::set_ignore_cursor_events(bool ignore) const {
 
 Result<void> Window::close() const {
   return run_on_main([&]() -> Result<void> {
-    auto host = find_window(app_->state(), label_);
+    AppState* state = app_->live_state();
+    if (!state) return fail(App::ended_error());
+    auto host = find_window(*state, label_);
     if (!host) return fail("window \"" + label_ + "\" does not exist (it was closed or never opened)");
-    request_close(app_->state(), host);
+    request_close(*state, host);
     return {};
   });
 }
@@ -234,7 +238,9 @@ Result<void> Window::on_window_event(std::function<void(WindowEvent)> handler) c
 
 Result<void*> Window::native_window() const {
   if (!on_main_thread()) return fail("the native window is reachable only on the main thread");
-  auto host = find_window(app_->state(), label_);
+  AppState* state = app_->live_state();
+  if (!state) return fail(App::ended_error());
+  auto host = find_window(*state, label_);
   if (!host) return fail("window \"" + label_ + "\" does not exist (it was closed or never opened)");
   return static_cast<void*>(host->window);
 }

@@ -169,8 +169,9 @@ TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
     l.longest_gap = std::max(l.longest_gap, now - l.last_tick);
     l.last_tick = now;
     std::lock_guard lock(l.mutex);
-    if (l.answered.size() == 4) g_main_loop_quit(l.loop);
-    return G_SOURCE_CONTINUE;
+    if (l.answered.size() < 4) return G_SOURCE_CONTINUE;
+    g_main_loop_quit(l.loop);
+    return G_SOURCE_REMOVE;  // the next test's loop must not call it on this test's ended frame
   }, &loop);
   g_main_loop_run(loop.loop);
   g_main_loop_unref(loop.loop);
