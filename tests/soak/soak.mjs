@@ -9,6 +9,11 @@
 //   SOAK_BACKEND=script  drives a fake osascript instead of a fake MPRIS player
 //   SOAK_PAGE_SCRIPT=…   an expression evaluated in the notch page before the soak starts (for
 //                        trying out where memory goes, e.g. with local storage writes stubbed)
+//   SOAK_HEAP=1          after the first and the last figure, takes a snapshot of the notch page's
+//                        JavaScript heap and prints its size and the kinds of object that grew most
+//   SOAK_POINTER=away    leaves the pointer away from the notch (the panel never opens)
+//   SOAK_INSPECTOR=detached  closes the test's inspector connections while the soak runs, and
+//                        opens them only to collect the pages' garbage before the first and last figure
 //
 // Run through tests/soak/run.sh, which builds first. Not part of scripts/test.sh.
 import { execFileSync } from 'node:child_process';
@@ -21,6 +26,9 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const minutes = Number(process.argv[2] ?? process.env.SOAK_MINUTES ?? 10);
 if (!(minutes > 0)) throw new Error(`not a number of minutes: ${process.argv[2]}`);
 const backend = process.env.SOAK_BACKEND ?? 'mpris';
+const detachInspector = process.env.SOAK_INSPECTOR === 'detached';
+const heapSnapshots = process.env.SOAK_HEAP === '1';
+const pointerAway = process.env.SOAK_POINTER === 'away';
 
 // Growth allowed between the first and the last sample. Memory gets a fixed allowance for what
 // settles late (caches filling, the allocator's pools) and a little per minute; a leak of the
@@ -167,8 +175,40 @@ async function settledSample() {
     const connection = await session.connect(target.socket);
     await session.send(connection, 'Heap.gc', {}).catch(() => {});
   }
+  // An attached inspector keeps records of its own in the page; detached, it measures the page alone.
+  if (detachInspector) session.disconnect();
   await sleep(SETTLE_MS);
   return sample();
+}
+
+// The notch page's JavaScript heap, from the inspector's snapshot: its size and the objects of each
+// kind ({total MiB, count, kinds: {name: {count, bytes}}}). Taken after a figure, as it allocates.
+async function heapSummary() {
+  const target = await session.target(MAIN_PAGE);
+  const connection = await session.connect(target.socket);
+  const { snapshotData } = await session.send(connection, 'Heap.snapshot', {}, 120000);
+  if (detachInspector) session.disconnect();
+  const data = JSON.parse(snapshotData);
+  // Version 2 nodes: id, size, class name index, flags.
+  const kinds = {};
+  let bytes = 0;
+  for (let i = 0; i < data.nodes.length; i += 4) {
+    const name = data.nodeClassNames[data.nodes[i + 2]];
+    const kind = (kinds[name] ??= { count: 0, bytes: 0 });
+    kind.count++;
+    kind.bytes += data.nodes[i + 1];
+    bytes += data.nodes[i + 1];
+  }
+  return { totalMiB: bytes / 1048576, count: data.nodes.length / 4, kinds };
+}
+
+function showHeapGrowth(first, last) {
+  console.log(`JavaScript heap: ${first.totalMiB.toFixed(2)} MiB in ${first.count} objects, then ${last.totalMiB.toFixed(2)} MiB in ${last.count}`);
+  const rows = Object.entries(last.kinds).map(([name, kind]) => {
+    const before = first.kinds[name] ?? { count: 0, bytes: 0 };
+    return { name, count: kind.count - before.count, bytes: kind.bytes - before.bytes };
+  }).sort((a, b) => b.bytes - a.bytes).slice(0, 12);
+  for (const row of rows) console.log(`  ${row.name}: ${row.count >= 0 ? '+' : ''}${row.count} objects, ${(row.bytes / 1024).toFixed(1)} KiB`);
 }
 
 const show = (s) => `PSS core ${s.corePssMiB.toFixed(1)} MiB, web ${s.webPssMiB.toFixed(1)} MiB (${s.webProcesses} process${s.webProcesses === 1 ? '' : 'es'}); `
@@ -179,24 +219,29 @@ const show = (s) => `PSS core ${s.corePssMiB.toFixed(1)} MiB, web ${s.webPssMiB.
 let failed = false;
 try {
   await session.startOverlay();
-  // A script to run in the notch page first, for trying out where memory goes.
-  if (process.env.SOAK_PAGE_SCRIPT) await session.evaluate(MAIN_PAGE, process.env.SOAK_PAGE_SCRIPT);
   if (backend === 'script') changeTrack(0);
   // The panel shows the track: the page has heard it.
   await waitFor(() => session.evaluate(MAIN_PAGE, `document.body.innerText.includes('Track')`), { what: 'the first track in the page' });
+  // A script to run in the notch page before the soak, for trying out where memory goes (after the
+  // first track, so that it may hide what shows the track).
+  if (process.env.SOAK_PAGE_SCRIPT) await session.evaluate(MAIN_PAGE, process.env.SOAK_PAGE_SCRIPT);
+  if (detachInspector) session.disconnect();
 
   let n = 0;
   let onNotch = false;
   const trackTimer = setInterval(() => changeTrack(++n), TRACK_EVERY_MS);
   const pointerTimer = setInterval(() => {
+    if (pointerAway) return;
     onNotch = !onNotch;
     session.movePointer(...(onNotch ? ON_NOTCH : AWAY));
   }, POINTER_EVERY_MS);
 
   await sleep(WARM_UP_MS);
   const first = await settledSample();
-  console.log(`soak: ${minutes} min on the ${backend} backend, a track change every ${TRACK_EVERY_MS} ms, the pointer on or off the notch every ${POINTER_EVERY_MS} ms`);
+  console.log(`soak: ${minutes} min on the ${backend} backend, a track change every ${TRACK_EVERY_MS} ms, ${pointerAway ? 'the pointer away from the notch' : `the pointer on or off the notch every ${POINTER_EVERY_MS} ms`}`
+    + `${detachInspector ? ', the inspector detached between the figures' : ''}`);
   console.log(`start: ${show(first)}`);
+  const firstHeap = heapSnapshots ? await heapSummary() : undefined;
   const startedAt = Date.now();
   const endAt = startedAt + minutes * 60000 - WARM_UP_MS;
   while (Date.now() < endAt) {
@@ -209,6 +254,7 @@ try {
   clearInterval(pointerTimer);
   const last = await settledSample();
   console.log(`end:   ${show(last)}`);
+  if (firstHeap) showHeapGrowth(firstHeap, await heapSummary());
   const heard = await session.evaluate(MAIN_PAGE, `document.body.innerText`);
   console.log(`${n} track changes sent; the page shows ${JSON.stringify(heard.split('\n').find((line) => line.startsWith('Track')) ?? '')}`);
 
