@@ -175,19 +175,36 @@ void stop_raising(gpointer data) {
   delete on_top;
 }
 
-// Waits (bounded) until a window the window manager had framed is a child of the root
-// again, so that mapping it next is not caught in the frame being torn down.
-void wait_until_child_of_root(Display* display, ::Window window) {
+// The window manager acts on a window's requests in its own time, and X has no event one
+// client could wait on for another's work: the window's state is read again (bounded at 2 s)
+// until `reached` holds. A window that is gone ends the wait.
+template <typename Reached>
+void wait_for_window_manager(Display* display, ::Window window, Reached reached) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (std::chrono::steady_clock::now() < deadline) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
     XSync(display, False);
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
-    if (children) XFree(children);
-    if (parent == root) return;
+    if (reached(display, window)) return;
     g_usleep(5'000);
   }
+}
+
+// Mapped by the window manager: a window shown just before may still have its map request
+// waiting in the window manager, which would frame the window whenever it gets to it, even
+// after the window became override-redirect, and then the window stays in that frame, at
+// the frame's place, and our moves no longer reach the screen.
+bool viewable(Display* display, ::Window window) {
+  XWindowAttributes attributes;
+  return !XGetWindowAttributes(display, window, &attributes) || attributes.map_state == IsViewable;
+}
+
+// A child of the root again after a withdrawal, so that mapping it next is not caught in the
+// frame being torn down.
+bool child_of_root(Display* display, ::Window window) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return true;
+  if (children) XFree(children);
+  return parent == root;
 }
 
 // Makes the window override-redirect (or managed again). X reads the attribute when a
@@ -202,9 +219,12 @@ void set_override_redirect(const X11Target& target, bool on) {
     return;
   }
   const bool shown = gtk_widget_get_visible(widget);
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  const ::Window window = GDK_WINDOW_XID(gdk);
   if (shown) {
+    wait_for_window_manager(display, window, viewable);
     gtk_widget_hide(widget);
-    wait_until_child_of_root(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk));
+    wait_for_window_manager(display, window, child_of_root);
   }
   gdk_window_set_override_redirect(gdk, on);
   if (shown) gtk_widget_show(widget);

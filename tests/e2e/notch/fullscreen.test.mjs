@@ -33,6 +33,9 @@ const drawnOverVideo = () => waitFor(() => {
 }, { timeout: 15000, what: `the notch black over the red full-screen window (${[ON_NOTCH, OVERLAY_NOT_NOTCH, BELOW_OVERLAY].map(([x, y]) => session.pixel(x, y))})` });
 
 test(`${windowManager}: a focused full-screen window opened after the overlay is drawn under the notch`, async () => {
+  // Made override-redirect right after its first map, the overlay must not end up in a frame
+  // the window manager built for that map later: it would stay at the frame's place.
+  await session.overlayPlacedAt({ x: 496, y: 0, width: 520, height: 146 });
   session.movePointer(...BELOW_OVERLAY);
   video = session.helper('/usr/bin/python3', [path.join(here, 'fullscreen_window.py'), RED], session.desktopEnv());
   await waitFor(() => /^fullscreen$/m.test(video.output()), { what: 'the full-screen window' });
