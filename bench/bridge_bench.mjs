@@ -1,13 +1,18 @@
-// Benchmarks of the real build/vellumbar under Xvfb (on a free display and inspector port):
+// Benchmarks of the real build/vellumbar under Xvfb (on a free display and inspector port),
+// with openbox and the permission recorded, as a user's ordinary start:
+//  - the start as a timeline, from the moment the benchmark starts the process to the first
+//    paint of the notch's shape: the core's steps (VELLUMBAR_TRACE_START, platform/start_trace.hpp)
+//    and the page's (its performance marks, frontend/src/startMarks.ts) on the one wall clock.
+//    The page's inspector is not touched until the page has loaded, so the benchmark's own
+//    connection takes no part in the start;
 //  - the round trip of a command call, page → core → page, timed inside the page: the
 //    median per call of sequential calls, their 99th percentile, and the throughput with
-//    many calls in flight at once;
-//  - the time from process start to the main window's page: navigation start, load
-//    event end, and first contentful paint (when the page has painted content yet).
+//    many calls in flight at once.
 // Each figure is measured in every run (one program start each) and printed as the median
 // of the runs with their range. Prints figures; asserts nothing.
 //   node --experimental-websocket bench/bridge_bench.mjs [runs] [calls]   (defaults 5 and 500)
-import { Session, waitFor } from '../tests/e2e/harness.mjs';
+import { waitFor } from '../tests/e2e/harness.mjs';
+import { NotchSession } from '../tests/e2e/notch/notch_session.mjs';
 import { count, describe, median, percentile, record, summary } from './figures.mjs';
 
 const PAGE = 'vellumbar://localhost/';
@@ -54,28 +59,67 @@ const roundTrips = (cmd, count, parallel) => `(async () => {
   return { single, groups, total: performance.now() - begin };
 })()`;
 
-const startup = { navigation: [], load: [], paint: [] };
+// The start's steps in order: [label, where it comes from]. `core` steps are the first line
+// "vellumbar-start <step> <ms>" the program printed; `page` steps are read in the page.
+const STEPS = [
+  ['main() entered', { core: 'main' }],
+  ['GTK ready', { core: 'gtk-ready' }],
+  ['web context ready', { core: 'web-context-ready' }],
+  ['main page requested', { core: 'page-requested:main' }],
+  ['set-up hook started', { core: 'setup-hook-start' }],
+  ['set-up hook done', { core: 'setup-hook-end' }],
+  ['main window mapped', { core: 'window-mapped:main' }],
+  ['page document served', { core: 'page-file-served:/index.html' }],
+  ['navigation start (page)', { page: 'origin' }],
+  ['page script served', { core: /^page-file-served:\/assets\/.*\.js$/ }],
+  ['script run (page)', { page: 'vellumbar:script-run' }],
+  ['view rendered (page)', { page: 'vellumbar:rendered' }],
+  ['shape painted (page)', { page: 'vellumbar:shape-painted' }],
+  ['first contentful paint (page)', { page: 'first-contentful-paint' }],
+  ['page loaded', { core: 'page-loaded:main' }],
+];
+
+// {step → wall-clock ms} of the core's trace lines, first occurrence of each.
+function coreSteps(stderr) {
+  const steps = new Map();
+  for (const [, step, time] of stderr.matchAll(/^vellumbar-start (\S+) (\d+(?:\.\d+)?)$/gm)) {
+    if (!steps.has(step)) steps.set(step, Number(time));
+  }
+  return steps;
+}
+
+// The page's clock origin, its start marks and first contentful paint, as wall-clock ms.
+const pageSteps = `(() => {
+  const origin = performance.timeOrigin;
+  const steps = { origin };
+  for (const mark of performance.getEntriesByType('mark')) if (!(mark.name in steps)) steps[mark.name] = origin + mark.startTime;
+  const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+  if (fcp) steps['first-contentful-paint'] = origin + fcp.startTime;
+  return steps;
+})()`;
+
+const timelines = STEPS.map(() => []);
 const trips = Object.fromEntries(COMMANDS.map((cmd) => [cmd, { median: [], p99: [], perSecond: [] }]));
 for (let run = 0; run < runs; run++) {
-  const session = new Session();
+  const session = new NotchSession({ permission: true, env: { VELLUMBAR_TRACE_START: '1' } });
   try {
-    session.fake('sysctl', 'echo "hw.model: Mac15,3"');
     await session.start();
-    await session.target(PAGE, 60000);
-    // The timeline is read once the page has painted content, or after 10 s without
-    // (a page that shows nothing while collapsed has no first contentful paint).
-    const painted = `performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint')`;
-    await waitFor(async () => await session.evaluate(PAGE, painted), { timeout: 10000, interval: 200, what: 'the first contentful paint' })
-      .catch(() => false);  // no paint: printed as n/a below
-    const timeline = await session.evaluateJson(PAGE, `({
-      origin: performance.timeOrigin,
-      load: performance.getEntriesByType('navigation')[0]?.loadEventEnd ?? null,
-      paint: performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')?.startTime ?? null,
-    })`);
-    const navigation = timeline.origin - session.startedAt;
-    startup.navigation.push(navigation);
-    if (timeline.load !== null) startup.load.push(navigation + timeline.load);
-    if (timeline.paint !== null) startup.paint.push(navigation + timeline.paint);
+    // Only the program's standard error is watched until its page has loaded.
+    await waitFor(() => {
+      if (session.exit) throw new Error(`the program ended: ${session.stderr}`);
+      return /^vellumbar-start page-loaded:main /m.test(session.stderr);
+    }, { timeout: 60000, interval: 20, what: 'the main page loaded' });
+    await waitFor(async () => await session.evaluate(PAGE, `performance.getEntriesByName('vellumbar:shape-painted').length > 0`),
+      { timeout: 10000, interval: 50, what: 'the shape painted' });
+    const core = coreSteps(session.stderr);
+    const page = await session.evaluateJson(PAGE, pageSteps);
+    STEPS.forEach(([, from], i) => {
+      let at;
+      if (from.page) at = page[from.page];
+      else if (from.core instanceof RegExp) at = [...core].find(([step]) => from.core.test(step))?.[1];
+      else at = core.get(from.core);
+      if (at !== undefined) timelines[i].push(at - session.startedAt);
+    });
     for (const cmd of COMMANDS) {
       const sequential = await session.evaluate(PAGE, roundTrips(cmd, calls, 1));
       trips[cmd].median.push(median(sequential.groups));
@@ -102,10 +146,21 @@ for (const [cmd, figures] of Object.entries(trips)) {
   record({ figure: `Round trip ${cmd}, throughput`, unit: 'calls/s', ours: perSecond, digits: 0, budget: { min: 10000, text: '≥ 10,000 calls/s' },
     note: `${inFlight} in flight` });
 }
-const navigation = summary(startup.navigation);
-const load = summary(startup.load);
-const paint = summary(startup.paint);
-console.log(`start → navigation start of the main page: ${describe(navigation, 'ms')}`);
-console.log(`start → main page loaded (load event end): ${describe(load, 'ms')}`);
-console.log(`start → first contentful paint of the main page: ${paint.runs ? describe(paint, 'ms') : 'n/a (the page painted no content)'}`);
+console.log(`start timeline, ms from the benchmark starting the process (median of ${runs} runs, range; the step before it → this step)`);
+let previous = 0;
+STEPS.forEach(([label], i) => {
+  const step = summary(timelines[i]);
+  if (!step.runs) return console.log(`  ${label.padEnd(32)} n/a`);
+  console.log(`  ${label.padEnd(32)} ${describe(step, 'ms', 0).padEnd(30)} +${(step.median - previous).toFixed(0)}`);
+  previous = step.median;
+});
+const stepFigure = (label) => summary(timelines[STEPS.findIndex(([l]) => l === label)]);
+const timelineRows = [['main() entered', null], ['main window mapped', null], ['script run (page)', null]];
+for (const [label] of timelineRows) {
+  const step = stepFigure(label);
+  record({ figure: `Start → ${label}`, unit: 'ms', ours: step.runs ? step : null, digits: 0, note: 'step of the start timeline' });
+}
+const shape = stepFigure('shape painted (page)');
+record({ figure: 'Start → notch shape painted', unit: 'ms', ours: shape.runs ? shape : null, digits: 0, budget: { below: 300, text: '< 300 ms' } });
+const paint = stepFigure('first contentful paint (page)');
 record({ figure: 'Start → first contentful paint', unit: 'ms', ours: paint.runs ? paint : null, digits: 0, budget: { below: 300, text: '< 300 ms' } });

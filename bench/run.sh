@@ -3,7 +3,9 @@
 # and prints the bridge and start-up figures (bridge_bench.mjs), the notch's idle cost and
 # hover delay (notch_idle_and_hover.mjs), the memory of the program with its three windows
 # against Chromium showing the same pages (memory.mjs), what following the player costs at
-# rest on each media backend (media_idle.mjs) and the stored page's size (page_size.mjs);
+# rest on each media backend (media_idle.mjs), what the notch costs while music plays and
+# while the pomodoro timer runs against Chromium (playing_idle.mjs) and the stored page's
+# size (page_size.mjs);
 # then one table of them all, also written to bench/results.md.
 #
 #   bash bench/run.sh [--quick] [runs] [calls]
@@ -40,6 +42,7 @@ run bench/bridge_bench.mjs "$@"
 run bench/notch_idle_and_hover.mjs
 run bench/memory.mjs
 run bench/media_idle.mjs
+run bench/playing_idle.mjs
 run bench/page_size.mjs
 
 if [ "${#failed[@]}" -gt 0 ]; then

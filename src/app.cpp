@@ -1,6 +1,7 @@
 #include "src/app.hpp"
 
 #include "platform/log.hpp"
+#include "platform/start_trace.hpp"
 #include "shell/plugins/plugins.hpp"
 #include "src/app_config.hpp"
 #include "src/commands.hpp"
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<shell::Plugin>> program_plugins() {
 }
 
 int run() {
+  platform::mark_start_step("main");
   auto fatal = [](const platform::Error& reason) {
     platform::log_error("error while running vellumbar application: ", reason);
     return 1;

@@ -2,6 +2,7 @@
 #include "shell/app.hpp"
 
 #include "platform/glib/owned.hpp"
+#include "platform/start_trace.hpp"
 #include "shell/gtk/app_state.hpp"
 #include "shell/gtk/tray_state.hpp"
 #include "shell/guard.hpp"
@@ -131,6 +132,7 @@ Result<void> Builder::run(AppConfig config) {
 
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display (is DISPLAY set?)");
   attach_main_thread();
+  platform::mark_start_step("gtk-ready");
 
   auto* state = new AppState;
   running = state;
@@ -147,6 +149,7 @@ Result<void> Builder::run(AppConfig config) {
   }
 
   prepare_web_context(*state);
+  platform::mark_start_step("web-context-ready");
   GtkPluginContext context(*state);
   for (auto& plugin : all_plugins) {
     if (auto started = plugin->initialize(context); !started)
@@ -163,12 +166,14 @@ Result<void> Builder::run(AppConfig config) {
     post_to_main([state, hook = std::move(setup_)] {
       // An error it returns ends the start; an exception it lets out is logged and the
       // program keeps running with what the hook had done.
+      platform::mark_start_step("setup-hook-start");
       guarded("the set-up hook", [&] {
         if (auto done = hook(state->app); !done) {
           state->fatal_error = done.error();
           gtk_main_quit();
         }
       });
+      platform::mark_start_step("setup-hook-end");
     });
   }
   gtk_main();

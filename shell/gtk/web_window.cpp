@@ -1,6 +1,7 @@
 // Windows hosting the web views, the page-file scheme and the navigation rules.
 #include "platform/glib/owned.hpp"
 #include "platform/log.hpp"
+#include "platform/start_trace.hpp"
 #include "platform/window_behaviour.hpp"
 #include "shell/gtk/app_state.hpp"
 #include "shell/guard.hpp"
@@ -25,6 +26,7 @@ void serve_page_request(WebKitURISchemeRequest* request, AppState* state) {
     platform::log_error("page file: ", page.error());
     return finish_with_not_found(request, page.error().text.c_str());
   }
+  platform::mark_start_step("page-file-served:" + page->path);
   auto* body = new std::vector<uint8_t>(std::move(page->body));
   glib::Bytes bytes(g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body));
@@ -129,9 +131,18 @@ struct HostRef {
 };
 
 void forget_listens_on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto host = static_cast<HostRef*>(data)->host.lock();
+  if (host && event == WEBKIT_LOAD_FINISHED) platform::mark_start_step("page-loaded:" + host->label);
   // A new document has no listeners yet; the old document's are gone with it.
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  if (auto host = static_cast<HostRef*>(data)->host.lock()) host->listened_events.clear();
+  if (host) host->listened_events.clear();
+}
+
+// The first time the window reaches the screen, for the start's timeline.
+gboolean mark_first_map(GtkWidget* window, GdkEvent*, gpointer data) {
+  if (auto host = static_cast<HostRef*>(data)->host.lock()) platform::mark_start_step("window-mapped:" + host->label);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(mark_first_map), data);
+  return FALSE;
 }
 
 void report_web_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -317,12 +328,15 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
                         GConnectFlags(0));
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), host_ref(state, host), free_host_ref,
                         GConnectFlags(0));
+  g_signal_connect_data(window, "map-event", G_CALLBACK(mark_first_map), host_ref(state, host), free_host_ref,
+                        GConnectFlags(0));
   for (const auto& hook : state.web_view_hooks) hook(view, host->label);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   state.windows.emplace(host->label, host);
   webkit_web_view_load_uri(view, page_address(state.config, options.route).c_str());
+  platform::mark_start_step("page-requested:" + host->label);
 
   if (options.maximized) gtk_window_maximize(host->window);
   if (options.fullscreen) gtk_window_fullscreen(host->window);

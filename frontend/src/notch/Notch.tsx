@@ -7,6 +7,7 @@ import { AnimatedBars } from "./images/AnimatedBars";
 import { AppleMusicIcon } from "./images/AppleMusicIcon";
 import { curve } from "./images/curve";
 import { watchNowPlaying } from "./peek";
+import { markAfterNextPaint, startMarks } from "../startMarks";
 import { useSpringStyles } from "./springs";
 
 const px = (value: number) => `${value}px`;
@@ -27,6 +28,7 @@ export function Notch() {
   const { type: catType, size: catSize } = useSnapshot(cat);
 
   useEffect(watchNowPlaying, []);
+  useEffect(() => markAfterNextPaint(startMarks.shapePainted), []);
 
   const inputs: NotchInputs = { modelId, isPlaying, isHovered, isFocused, isShowingNotif };
   const shape = useRef<HTMLDivElement>(null);

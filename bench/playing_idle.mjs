@@ -1,0 +1,247 @@
+// Benchmark: what the notch costs while something on it moves and nobody touches it, against
+// Debian's Chromium showing the same page:
+//  - music playing: a player on the bus plays a track, so the collapsed notch shows the cat
+//    (an animated GIF) beside the shape;
+//  - the pomodoro timer running: its countdown ticks once a second in the panel's timer tab.
+// The budget: at most Chromium's cost.
+//
+//   node --experimental-websocket bench/playing_idle.mjs
+//   PLAYING_SECONDS=30 (10 with BENCH_QUICK=1) changes the measuring window.
+//
+// Ours: build/vellumbar (or VELLUMBAR_BINARY) under Xvfb with openbox and the permission
+// recorded; the music comes from a fake MPRIS player playing a track, the timer is started
+// by pressing the panel's Play button from the page. Chromium: one --app window of the notch's
+// size on the same kind of display, showing the built page served over HTTP, with a small
+// stand-in for the shell's side of the bridge that answers the page's calls and hands it the
+// same "music" record; the timer is started the same way. CPU time (utime + stime, clock
+// ticks) of every process of each tree over the window, per minute, after 5 s of settling.
+// Prints figures; asserts nothing.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { builtPage, freePort, waitFor } from '../tests/e2e/harness.mjs';
+import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
+import { processTable, processTree } from './process_tree.mjs';
+import { record, seconds } from './figures.mjs';
+
+const measureSeconds = seconds('PLAYING_SECONDS', 30, 10);
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
+const fakePlayer = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../tests/e2e/fake_mpris_player.py');
+const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+const TRACK = { track_name: 'Idle', album_name: 'Album', artist_name: 'Artist', artwork_url: '', track_number: '1', player_state: 'playing' };
+const SCENARIOS = [
+  { name: 'music', label: 'Music playing, collapsed' },
+  { name: 'timer', label: 'Pomodoro timer running' },
+];
+
+// Presses the timer's Play button (the tab's view is there while the panel is closed) and
+// answers whether the timer now shows its Pause button.
+const START_TIMER = `(() => {
+  document.querySelector('[data-testid="pomodoro"] button[aria-label="Play"]')?.click();
+  return new Promise((resolve) => setTimeout(() => resolve(!!document.querySelector('[data-testid="pomodoro"] button[aria-label="Pause"]')), 200));
+})()`;
+const CAT_SHOWN = `getComputedStyle(document.querySelector('[data-testid="cat"]')).visibility === 'visible'`;
+
+// CPU ms per minute of each process (by role) over the window; `members` lists the processes.
+async function cpuOver(members) {
+  const before = members();
+  await sleep(measureSeconds * 1000);
+  const after = members();
+  const byRole = new Map();
+  let total = 0;
+  for (const [pid, info] of after) {
+    const ticks = info.cpuTicks - (before.get(pid)?.cpuTicks ?? 0);
+    const ms = ((ticks / ticksPerSecond) * 1000 * 60) / measureSeconds;
+    total += ms;
+    byRole.set(info.role, (byRole.get(info.role) ?? 0) + ms);
+  }
+  return { total, byRole };
+}
+
+// Our processes by role: the core, its web processes, its network process, others.
+function ourRoles(root) {
+  const tree = processTree(root);
+  for (const [pid, info] of tree) {
+    info.role = pid === root ? 'core' : info.name.startsWith('WebKitWebProc') ? 'web process'
+      : info.name.startsWith('WebKitNetwork') ? 'network process' : info.name;
+  }
+  return tree;
+}
+
+async function measureOurs(scenario) {
+  const session = new NotchSession({
+    permission: true,
+    beforeProgram: async (s) => {
+      if (scenario !== 'music') return;
+      const player = s.helper('/usr/bin/python3', [fakePlayer, 'vlc', JSON.stringify({
+        status: 'Playing', metadata: { 'xesam:title': TRACK.track_name, 'xesam:album': TRACK.album_name, 'xesam:artist': [TRACK.artist_name] },
+      })], { DBUS_SESSION_BUS_ADDRESS: s.busAddress });
+      await waitFor(() => player.output().includes('ready'), { what: 'the fake player' });
+    },
+  });
+  try {
+    await session.start();
+    await session.target(MAIN_PAGE, 60000);
+    session.movePointer(100, 700);
+    if (scenario === 'music') {
+      await waitFor(() => session.evaluate(MAIN_PAGE, CAT_SHOWN), { timeout: 20000, what: 'the cat shown for the playing track' });
+    } else if (!(await session.evaluate(MAIN_PAGE, START_TIMER))) {
+      throw new Error('the timer did not start');
+    }
+    session.disconnect();  // the inspector's connections are the benchmark's, not the program's
+    await sleep(5000);
+    return await cpuOver(() => ourRoles(session.program.pid));
+  } finally {
+    await session.stop();
+  }
+}
+
+// The built page over HTTP, as the program serves it: files by path, any other path gets the document.
+function serveDist() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.gif': 'image/gif' };
+  const server = http.createServer((request, response) => {
+    const wanted = path.join(builtPage, path.normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname)));
+    const file = wanted.startsWith(builtPage + path.sep) && fs.statSync(wanted, { throwIfNoEntry: false })?.isFile() ? wanted : path.join(builtPage, 'index.html');
+    response.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// The shell's side of the bridge for Chromium: answers every call (the model, listens, null for
+// the rest) and delivers "music" once the page listens for it, as the program does for a player.
+const standInShell = (music) => `(() => {
+  const replies = { get_model_id: 'hw.model: Mac15,3', get_preferences: { music_app: 'MUSIC', accessibility_permission: true } };
+  const music = ${music ? JSON.stringify(TRACK) : 'null'};
+  document.addEventListener('vellumbar:call', (event) => {
+    const { id, cmd, args } = JSON.parse(event.detail);
+    const answer = (value) => document.dispatchEvent(new CustomEvent('vellumbar:reply', { detail: JSON.stringify({ id, ok: true, value }) }));
+    setTimeout(() => {
+      answer(cmd in replies ? replies[cmd] : null);
+      if (cmd === 'plugin:event|listen' && args.event === 'music' && music) {
+        setTimeout(() => document.dispatchEvent(new CustomEvent('vellumbar:event', { detail: JSON.stringify({ event: 'music', payload: music }) })), 0);
+      }
+    }, 0);
+  });
+})()`;
+
+// One message to Chromium's page over its DevTools socket.
+function devtools(socketUrl) {
+  const ws = new WebSocket(socketUrl);
+  let next = 1;
+  const pending = new Map();
+  ws.onmessage = (message) => {
+    const data = JSON.parse(message.data);
+    const done = pending.get(data.id);
+    if (done) {
+      pending.delete(data.id);
+      done(data);
+    }
+  };
+  const opened = new Promise((resolve, reject) => {
+    ws.onopen = resolve;
+    ws.onerror = () => reject(new Error(`cannot connect to ${socketUrl}`));
+  });
+  return {
+    async send(method, params = {}) {
+      await opened;
+      const id = next++;
+      const reply = new Promise((resolve) => pending.set(id, resolve));
+      ws.send(JSON.stringify({ id, method, params }));
+      const data = await reply;
+      if (data.error) throw new Error(`${method}: ${data.error.message}`);
+      return data.result;
+    },
+    async evaluate(expression) {
+      const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+      if (exceptionDetails) throw new Error(`page error: ${exceptionDetails.text}`);
+      return result.value;
+    },
+    close: () => ws.close(),
+  };
+}
+
+async function measureChromium(scenario) {
+  const desktop = new NotchSession({});
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
+  const server = await serveDist();
+  const port = await freePort();
+  let page;
+  try {
+    await desktop.startDisplay();
+    await desktop.startBus();
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    const browser = desktop.helper('/usr/bin/chromium', [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, `--remote-debugging-port=${port}`,
+      '--window-size=520,146', `--app=${address}`], desktop.desktopEnv());
+    const target = await waitFor(async () => {
+      const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+      return list.find((t) => t.type === 'page' && t.url.startsWith(address));
+    }, { timeout: 30000, what: "Chromium's page" });
+    page = devtools(target.webSocketDebuggerUrl);
+    // The stand-in is in place before the page's own script, from the next load on.
+    await page.send('Page.enable');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: standInShell(scenario === 'music') });
+    await page.send('Page.reload');
+    await waitFor(() => page.evaluate(`document.readyState === 'complete' && !!document.querySelector('[data-testid="notch"]')`),
+      { timeout: 20000, what: 'the page in Chromium' });
+    if (scenario === 'music') {
+      await waitFor(() => page.evaluate(CAT_SHOWN), { timeout: 20000, what: 'the cat shown in Chromium' });
+    } else if (!(await page.evaluate(START_TIMER))) {
+      throw new Error('the timer did not start in Chromium');
+    }
+    page.close();
+    page = null;
+    await sleep(5000);
+    const members = () => {
+      const tree = processTree(browser.pid);
+      // Chromium's crash handlers leave the tree at once; they carry the profile in their command line.
+      for (const [pid, info] of processTable()) {
+        if (tree.has(pid)) continue;
+        try {
+          if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) tree.set(pid, info);
+        } catch {
+          // ended meanwhile
+        }
+      }
+      for (const [pid, info] of tree) {
+        let type = null;
+        try {
+          type = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/).find((a) => a.startsWith('--type='))?.slice(7);
+        } catch {
+          // ended meanwhile
+        }
+        info.role = pid === browser.pid ? 'browser' : type ?? info.name;
+      }
+      return tree;
+    };
+    return await cpuOver(members);
+  } finally {
+    page?.close();
+    await desktop.stop();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  }
+}
+
+if (!fs.existsSync(path.join(builtPage, 'index.html'))) throw new Error(`no built page in ${builtPage}: build the program first`);
+console.log(`while something on the notch moves, ${measureSeconds} s measured after 5 s settling (CPU ms per minute)`);
+for (const { name, label } of SCENARIOS) {
+  const ours = await measureOurs(name);
+  const chromium = await measureChromium(name);
+  const roles = (m) => [...m.byRole].sort((a, b) => b[1] - a[1]).map(([role, ms]) => `${role} ${ms.toFixed(0)}`).join(', ');
+  console.log(`${label}: vellumbar ${ours.total.toFixed(0)} (${roles(ours)}); chromium ${chromium.total.toFixed(0)} (${roles(chromium)}); ` +
+    `ratio ${(ours.total / chromium.total).toFixed(2)}`);
+  const window = `one window of ${measureSeconds} s each; clock tick ${(1000 / ticksPerSecond).toFixed(0)} ms`;
+  record({ figure: `${label}, CPU of all processes`, unit: 'ms/min', ours: ours.total, chromium: chromium.total, digits: 0,
+    budget: { ratioMax: 1, text: '≤ Chromium' }, note: window });
+  record({ figure: `${label}, CPU of the core`, unit: 'ms/min', ours: ours.byRole.get('core') ?? 0, digits: 0,
+    note: `Chromium's browser process: ${(chromium.byRole.get('browser') ?? 0).toFixed(0)}` });
+  record({ figure: `${label}, CPU of the web process`, unit: 'ms/min', ours: ours.byRole.get('web process') ?? 0, digits: 0,
+    note: `Chromium's renderers: ${(chromium.byRole.get('renderer') ?? 0).toFixed(0)}` });
+}
