@@ -73,12 +73,20 @@ const StoredFile* PageFiles::resolve(std::string_view request_path) const {
   return find("/index.html");
 }
 
+Result<std::span<const uint8_t>> PageFiles::decompressed(const StoredFile& file) const {
+  std::lock_guard lock(cache_mutex_);
+  if (auto cached = cache_.find(&file); cached != cache_.end()) return std::span<const uint8_t>(cached->second);
+  auto body = brotli_decompress({file.compressed, file.compressed_size}, file.size);
+  if (!body) return fail(body.error());  // not kept: a corrupt entry is reported at every request
+  return std::span<const uint8_t>(cache_.emplace(&file, std::move(*body)).first->second);
+}
+
 Result<PageResponse> PageFiles::serve(std::string_view request_path) const {
   const StoredFile* file = resolve(request_path);
   if (!file) return fail("no stored page file answers " + std::string(request_path));
-  auto body = brotli_decompress({file->compressed, file->compressed_size}, file->size);
+  auto body = decompressed(*file);
   if (!body) return fail(platform::with_context(std::string(file->path) + ": ", body.error()));
-  return PageResponse{std::string(file->path), std::string(content_type_for(file->path)), std::move(*body)};
+  return PageResponse{std::string(file->path), std::string(content_type_for(file->path)), *body};
 }
 
 }  // namespace shell

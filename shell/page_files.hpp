@@ -3,6 +3,8 @@
 // Brotli-compressed and keyed by its path, answered to the web views on request.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ Result<std::vector<uint8_t>> brotli_decompress(std::span<const uint8_t> compress
 struct PageResponse {
   std::string path;  // the entry that answered
   std::string content_type;
-  std::vector<uint8_t> body;
+  std::span<const uint8_t> body;  // held by the PageFiles that served it, for its whole life
 };
 
 class PageFiles {
@@ -42,12 +44,19 @@ class PageFiles {
   // "/index.html" either.
   const StoredFile* resolve(std::string_view request_path) const;
 
-  // The resolved entry decompressed, with its content type.
+  // The resolved entry decompressed, with its content type. Each entry is decompressed
+  // once, at its first request, and kept: every window loads the same few files, and a
+  // page load should not wait for Brotli again. Any thread.
   Result<PageResponse> serve(std::string_view request_path) const;
 
  private:
   const StoredFile* find(std::string_view path) const;
+  Result<std::span<const uint8_t>> decompressed(const StoredFile& file) const;
+
   std::span<const StoredFile> files_;
+  mutable std::mutex cache_mutex_;  // guards cache_
+  // Entries once decompressed; never changed or removed, so their bytes stay where they are.
+  mutable std::map<const StoredFile*, std::vector<uint8_t>> cache_;
 };
 
 }  // namespace shell

@@ -27,9 +27,8 @@ void serve_page_request(WebKitURISchemeRequest* request, AppState* state) {
     return finish_with_not_found(request, page.error().text.c_str());
   }
   platform::mark_start_step("page-file-served:" + page->path);
-  auto* body = new std::vector<uint8_t>(std::move(page->body));
-  glib::Bytes bytes(g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body));
+  // The decompressed bytes stay in the page files' cache for the process's life.
+  glib::Bytes bytes(g_bytes_new_static(page->body.data(), page->body.size()));
   glib::Object<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   const gsize size = g_bytes_get_size(bytes.get());
   glib::Object<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));

@@ -38,7 +38,7 @@ struct Fixture {
   }
 };
 
-std::string text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 }  // namespace
 
@@ -76,6 +76,21 @@ TEST(PageFiles, ServesDecompressedBytesWithTheirContentType) {
   auto empty = pages.serve("/empty.txt");
   ASSERT_TRUE(empty) << empty.error();
   EXPECT_TRUE(empty->body.empty());
+}
+
+TEST(PageFiles, EachEntryIsDecompressedOnceAndTheSameBytesServeEveryRequest) {
+  Fixture fixture;
+  PageFiles pages(fixture.files);
+  auto first = pages.serve("/");
+  auto route = pages.serve("/settings");
+  auto again = pages.serve("/index.html");
+  ASSERT_TRUE(first && route && again);
+  EXPECT_EQ(route->body.data(), first->body.data());
+  EXPECT_EQ(again->body.data(), first->body.data());
+  EXPECT_EQ(text(again->body), fixture.contents[0].second);
+  auto icon = pages.serve("/icon.png");
+  ASSERT_TRUE(icon);
+  EXPECT_NE(icon->body.data(), first->body.data());
 }
 
 TEST(PageFiles, WithoutAnIndexNothingAnswersUnknownPaths) {
