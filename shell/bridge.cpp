@@ -65,7 +65,11 @@ std::string replace_lone_surrogate_escapes(std::string_view text) {
 }
 
 Result<Json> parse_call(std::string_view text) {
-  auto parsed = platform::json::parse(replace_lone_surrogate_escapes(text));
+  // Read straight into the bridge's own kind of value. A text without any "\u" escape
+  // has no surrogate to mend, and is read without a copy.
+  auto parsed = text.find("\\u") == std::string_view::npos
+                    ? platform::json::parse_ordered(text)
+                    : platform::json::parse_ordered(replace_lone_surrogate_escapes(text));
   if (!parsed) return fail(platform::with_context("malformed call: ", parsed.error()));
   return std::move(*parsed);
 }
@@ -77,14 +81,14 @@ Json call_id(const Json& message) {
   return nullptr;
 }
 
-void route_call(const BridgeTables& tables, App& app, std::string_view window_label, const Json& message,
-                Reply reply) {
+void route_call(const BridgeTables& tables, App& app, std::string_view window_label, Json message, Reply reply) {
   if (!message.is_object()) return reply(fail("malformed call: expected a JSON object"));
   auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) return reply(fail("malformed call: \"cmd\" must be a text"));
-  const std::string name = cmd->get<std::string>();
+  const std::string& name = cmd->get_ref<const std::string&>();
+  // The call's arguments are taken out of the message, not copied.
   auto args_field = message.find("args");
-  const Json args = args_field == message.end() ? Json::object() : *args_field;
+  Json args = args_field == message.end() ? Json::object() : std::move(*args_field);
   CallContext context{app, std::string(window_label)};
 
   if (name.starts_with("plugin:")) {
@@ -98,19 +102,26 @@ void route_call(const BridgeTables& tables, App& app, std::string_view window_la
       return reply(fail(name + " failed: " + error.what()));
     }
   }
-  tables.commands.dispatch(name, args, std::move(context), std::move(reply));
+  tables.commands.dispatch(name, std::move(args), std::move(context), std::move(reply));
 }
 
 std::string to_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string answer_text(const Json& id, const Result<Json>& result) {
-  Json message = {{"id", id}, {"ok", result.has_value()}};
+  // Written piece by piece rather than built as one value and serialised: the reply's
+  // value is not copied into a message first. The text is what serialising
+  // {"id", "ok", "value" | "error"} in that order gives.
+  std::string text = "{\"id\":";
+  text += to_text(id);
   if (result) {
-    message["value"] = *result;
+    text += ",\"ok\":true,\"value\":";
+    text += to_text(*result);
   } else {
-    message["error"] = result.error().text;
+    text += ",\"ok\":false,\"error\":";
+    text += to_text(Json(result.error().text));
   }
-  return to_text(message);
+  text += '}';
+  return text;
 }
 
 std::string delivery_text(std::string_view event, const Json& payload) {

@@ -38,9 +38,9 @@ std::string replace_lone_surrogate_escapes(std::string_view text);
 
 // Routes one call, already parsed, from the window labelled `window_label`: a plugin
 // operation runs only when granted to that window; a command's name and arguments are
-// checked by the table. Answers through `reply` exactly once.
-void route_call(const BridgeTables& tables, App& app, std::string_view window_label, const Json& message,
-                Reply reply);
+// checked by the table. Answers through `reply` exactly once. The message is taken, so
+// its arguments reach the routine without a copy.
+void route_call(const BridgeTables& tables, App& app, std::string_view window_label, Json message, Reply reply);
 
 // The JSON texts of an answer and of an event delivery. Invalid UTF-8 inside becomes
 // U+FFFD instead of an exception.

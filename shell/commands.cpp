@@ -131,14 +131,14 @@ Result<CommandTable> CommandTable::build(std::vector<CommandSpec> specs,
 
 bool CommandTable::contains(std::string_view name) const { return entries_.contains(name); }
 
-void CommandTable::dispatch(std::string_view name, const Json& args, CallContext context,
+void CommandTable::dispatch(std::string_view name, Json args, CallContext context,
                             std::function<void(Result<Json>)> done) const {
   auto entry = entries_.find(name);
   if (entry == entries_.end()) return done(fail(not_found_error(name)));
   if (auto problem = check_args(entry->second.spec, args)) return done(fail(std::move(*problem)));
 
   // The routine is copied so the task owns everything it touches.
-  auto task = [routine = entry->second.routine, args, context = std::move(context), done = std::move(done),
+  auto task = [routine = entry->second.routine, args = std::move(args), context = std::move(context), done = std::move(done),
                name = std::string(name)] { done(run_routine(routine, args, context, name)); };
   if (entry->second.spec.runs == Runs::InOrder) return run_in_order(std::move(task));
   run_in_pool(std::move(task));

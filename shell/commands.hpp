@@ -56,7 +56,7 @@ class CommandTable {
   // Checks `name` (exact, byte for byte) and `args`, queues the routine where its spec
   // says, and calls `done` exactly once with the reply or the rejection text: at once
   // for a rejected call, otherwise on the worker that ran the routine.
-  void dispatch(std::string_view name, const Json& args, CallContext context,
+  void dispatch(std::string_view name, Json args, CallContext context,
                 std::function<void(Result<Json>)> done) const;
 
   static std::string not_found_error(std::string_view name);

@@ -60,13 +60,26 @@ Result<void> check_depth(std::string_view text, std::size_t max_depth) {
   return {};
 }
 
-Result<nlohmann::json> parse(std::string_view text, std::size_t max_depth) {
+namespace {
+
+template <class Value>
+Result<Value> parse_into(std::string_view text, std::size_t max_depth) {
   if (auto depth = check_depth(text, max_depth); !depth) return fail(depth.error());
   try {
-    return nlohmann::json::parse(text);
+    return Value::parse(text);
   } catch (const nlohmann::json::exception& error) {
     return fail(shortened(without_exception_tag(error.what())));
   }
+}
+
+}  // namespace
+
+Result<nlohmann::json> parse(std::string_view text, std::size_t max_depth) {
+  return parse_into<nlohmann::json>(text, max_depth);
+}
+
+Result<nlohmann::ordered_json> parse_ordered(std::string_view text, std::size_t max_depth) {
+  return parse_into<nlohmann::ordered_json>(text, max_depth);
 }
 
 }  // namespace platform::json

@@ -31,6 +31,8 @@ Result<void> check_depth(std::string_view text, std::size_t max_depth = default_
 // The error text is short even for huge input (the parser's echo of the offending
 // token is cut).
 Result<nlohmann::json> parse(std::string_view text, std::size_t max_depth = default_max_depth);
+// The same, into a value that keeps the text's key order.
+Result<nlohmann::ordered_json> parse_ordered(std::string_view text, std::size_t max_depth = default_max_depth);
 
 // Runs a SAX reader over `text` after the same depth check; the reader's own refusal
 // (a callback returning false) fails with `refused`.

@@ -47,8 +47,9 @@ std::string bridge_script(const PageNames& names) {
 }
 
 // Holds a page's pending call until it is answered; answers exactly once, on the main
-// thread, and only while the window that asked still shows a page. The last owner may
-// be a worker thread: the WebKit objects are then released on the main thread.
+// thread, and only while the window that asked still shows a page. The WebKit objects are
+// released on the main thread as soon as the call is answered; when the last owner is a
+// worker thread and the call was never answered, that happens in a task posted there.
 class PendingReply {
  public:
   PendingReply(std::weak_ptr<WindowHost> host, WebKitScriptMessageReply* reply, JSCContext* context, Json id)
@@ -56,10 +57,9 @@ class PendingReply {
               std::move(id)} {}
   PendingReply(const PendingReply&) = delete;
   ~PendingReply() {
+    if (!call_.reply) return;  // answered and released already
     auto finish = [call = std::make_shared<Call>(std::move(call_))] {
-      if (!call->answered) send(*call, fail("the call ended without an answer"));
-      webkit_script_message_reply_unref(call->reply);
-      call->context.reset();
+      send(*call, answer_text(call->id, fail("the call ended without an answer")));
     };
     if (on_main_thread()) {
       finish();
@@ -68,34 +68,42 @@ class PendingReply {
     }
   }
 
-  void answer(const Result<Json>& result) { send(call_, result); }  // main thread
+  // The call's id; set once when the call arrives, so readable from any thread.
+  const Json& id() const { return call_.id; }
+
+  void answer(const std::string& text) { send(call_, text); }  // main thread
 
  private:
   struct Call {
     std::weak_ptr<WindowHost> host;
-    WebKitScriptMessageReply* reply;
+    WebKitScriptMessageReply* reply;  // null once released
     platform::glib::Object<JSCContext> context;
     Json id;
-    bool answered = false;
   };
 
-  static void send(Call& call, const Result<Json>& result) {
-    if (call.answered) return;
-    call.answered = true;
+  static void send(Call& call, const std::string& text) {
+    if (!call.reply) return;  // answered before: the first answer wins
     auto host = call.host.lock();
-    if (!host || host->closing) return;  // the window closed meanwhile: dropped
-    platform::glib::Object<JSCValue> value(jsc_value_new_string(call.context.get(), answer_text(call.id, result).c_str()));
-    webkit_script_message_reply_return_value(call.reply, value.get());
+    if (host && !host->closing) {  // else the window closed meanwhile: dropped
+      platform::glib::Object<JSCValue> value(jsc_value_new_string(call.context.get(), text.c_str()));
+      webkit_script_message_reply_return_value(call.reply, value.get());
+    }
+    webkit_script_message_reply_unref(call.reply);
+    call.reply = nullptr;
+    call.context.reset();
   }
 
   Call call_;
 };
 
 // A reply callback safe to call from any thread, any number of times (the first wins).
+// The answer's text is written on the thread that answers, so the main thread only hands
+// it to the page.
 Reply make_reply(std::shared_ptr<PendingReply> pending) {
   return [pending = std::move(pending)](Result<Json> result) {
-    if (on_main_thread()) return pending->answer(result);
-    post_to_main([pending, result = std::move(result)] { pending->answer(result); });
+    std::string text = answer_text(pending->id(), result);
+    if (on_main_thread()) return pending->answer(text);
+    post_to_main([pending, text = std::move(text)] { pending->answer(text); });
   };
 }
 
@@ -128,7 +136,7 @@ gboolean receive_call(JSCValue* value, WebKitScriptMessageReply* reply, BridgeRe
     answer(fail(message.error()));
     return TRUE;
   }
-  route_call(ref->state->bridge_tables(), ref->state->app, host->label, *message, answer);
+  route_call(ref->state->bridge_tables(), ref->state->app, host->label, std::move(*message), std::move(answer));
   return TRUE;
 }
 
