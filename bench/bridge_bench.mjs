@@ -72,11 +72,12 @@ const STEPS = [
   ['page document served', { core: 'page-file-served:/index.html' }],
   ['navigation start (page)', { page: 'origin' }],
   ['page script served', { core: /^page-file-served:\/assets\/.*\.js$/ }],
+  ['load finished (WebKit, core)', { core: 'page-loaded:main' }],
   ['script run (page)', { page: 'vellumbar:script-run' }],
   ['view rendered (page)', { page: 'vellumbar:rendered' }],
   ['shape painted (page)', { page: 'vellumbar:shape-painted' }],
   ['first contentful paint (page)', { page: 'first-contentful-paint' }],
-  ['page loaded', { core: 'page-loaded:main' }],
+  ['load event done (page)', { page: 'load-event-end' }],
 ];
 
 // {step → wall-clock ms} of the core's trace lines, first occurrence of each.
@@ -95,6 +96,8 @@ const pageSteps = `(() => {
   for (const mark of performance.getEntriesByType('mark')) if (!(mark.name in steps)) steps[mark.name] = origin + mark.startTime;
   const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
   if (fcp) steps['first-contentful-paint'] = origin + fcp.startTime;
+  const navigation = performance.getEntriesByType('navigation')[0];
+  if (navigation?.loadEventEnd) steps['load-event-end'] = origin + navigation.loadEventEnd;
   return steps;
 })()`;
 
@@ -104,11 +107,13 @@ for (let run = 0; run < runs; run++) {
   const session = new NotchSession({ permission: true, env: { VELLUMBAR_TRACE_START: '1' } });
   try {
     await session.start();
-    // Only the program's standard error is watched until its page has loaded.
+    // Only the program's standard error is watched until the page has rendered its view: the
+    // first file it asks for after its document, script and style sheets is an image of the
+    // rendered notch. (WebKit reports the load finished before the page's script has run.)
     await waitFor(() => {
       if (session.exit) throw new Error(`the program ended: ${session.stderr}`);
-      return /^vellumbar-start page-loaded:main /m.test(session.stderr);
-    }, { timeout: 60000, interval: 20, what: 'the main page loaded' });
+      return /^vellumbar-start page-file-served:\/\S+\.(?!html |js |css )\S+ /m.test(session.stderr);
+    }, { timeout: 60000, interval: 20, what: 'the main page rendered' });
     await waitFor(async () => await session.evaluate(PAGE, `performance.getEntriesByName('vellumbar:shape-painted').length > 0`),
       { timeout: 10000, interval: 50, what: 'the shape painted' });
     const core = coreSteps(session.stderr);
@@ -155,8 +160,7 @@ STEPS.forEach(([label], i) => {
   previous = step.median;
 });
 const stepFigure = (label) => summary(timelines[STEPS.findIndex(([l]) => l === label)]);
-const timelineRows = [['main() entered', null], ['main window mapped', null], ['script run (page)', null]];
-for (const [label] of timelineRows) {
+for (const label of ['main() entered', 'GTK ready', 'main page requested', 'page document served', 'script run (page)']) {
   const step = stepFigure(label);
   record({ figure: `Start → ${label}`, unit: 'ms', ours: step.runs ? step : null, digits: 0, note: 'step of the start timeline' });
 }
