@@ -10,6 +10,7 @@ namespace {
 using platform::json::check_depth;
 using platform::json::default_max_depth;
 using platform::json::parse;
+using platform::json::parse_ordered;
 
 std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -109,6 +110,20 @@ TEST(BoundedJson, ReadsOrdinaryValues) {
   auto big = parse("\"" + ten_megabytes + "\"");
   ASSERT_TRUE(big) << big.error();
   EXPECT_EQ(big->get<std::string>().size(), ten_megabytes.size());
+}
+
+TEST(BoundedJson, TheOrderedReaderKeepsKeyOrderAndRefusesWhatTheOtherRefuses) {
+  const std::string text = R"({"z":1,"a":{"y":[2,"x"],"b":null}})";
+  auto ordered = parse_ordered(text);
+  ASSERT_TRUE(ordered) << ordered.error();
+  EXPECT_EQ(ordered->dump(), text);
+  for (const std::string& refused : {nested_arrays(default_max_depth + 1), std::string("{\"a\":"), std::string("[1,]")}) {
+    auto plain = parse(refused);
+    auto kept = parse_ordered(refused);
+    ASSERT_FALSE(plain) << refused.substr(0, 20);
+    ASSERT_FALSE(kept) << refused.substr(0, 20);
+    EXPECT_EQ(kept.error().text, plain.error().text);
+  }
 }
 
 }  // namespace

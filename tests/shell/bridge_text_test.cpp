@@ -1,4 +1,4 @@
-// Reading a page's call text: bounded, and lone surrogate escapes read as U+FFFD.
+// The bridge's texts: a page's call read bounded, lone surrogate escapes read as U+FFFD, and the answer written.
 #include <gtest/gtest.h>
 
 #include "shell/bridge.hpp"
@@ -39,6 +39,36 @@ TEST(BridgeText, DeepOrBrokenCallsAreRefusedWithAClearError) {
   auto broken = shell::parse_call("not json at all");
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().text.rfind("malformed call: ", 0), 0u);
+}
+
+TEST(BridgeText, AnAnswerIsItsIdItsOutcomeAndItsValueOrError) {
+  using shell::Json;
+  struct Case {
+    Json id;
+    shell::Result<Json> result;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {7, Json{{"b", 1}, {"a", Json::array({true, nullptr})}}, R"({"id":7,"ok":true,"value":{"b":1,"a":[true,null]}})"},
+      {"call-1", Json(nullptr), R"({"id":"call-1","ok":true,"value":null})"},
+      {nullptr, Json("\xC3\xA9"), "{\"id\":null,\"ok\":true,\"value\":\"\xC3\xA9\"}"},
+      {"x", shell::fail("no \"such\" command"), R"({"id":"x","ok":false,"error":"no \"such\" command"})"},
+      // Invalid UTF-8 becomes U+FFFD rather than an exception, in a value and in an error.
+      {1, Json("a\xFF"), "{\"id\":1,\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}"},
+      {2, shell::fail("b\xFF"), "{\"id\":2,\"ok\":false,\"error\":\"b\xEF\xBF\xBD\"}"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = shell::answer_text(c.id, c.result);
+    EXPECT_EQ(text, c.expected);
+    // The same text as serialising the whole answer as one value.
+    Json whole = {{"id", c.id}, {"ok", c.result.has_value()}};
+    if (c.result) {
+      whole["value"] = *c.result;
+    } else {
+      whole["error"] = c.result.error().text;
+    }
+    EXPECT_EQ(text, shell::to_text(whole));
+  }
 }
 
 }  // namespace
