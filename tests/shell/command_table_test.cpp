@@ -12,6 +12,8 @@
 
 #include "shell/app.hpp"
 #include "shell/commands.hpp"
+#include "shell/gtk/app_state.hpp"
+#include "shell/gtk/tray_state.hpp"
 #include "shell/main_thread.hpp"
 
 using shell::CommandTable;
@@ -56,11 +58,11 @@ CommandTable table(Recorder& recorder) {
   return std::move(*built);
 }
 
-// The app handle is only passed through by dispatch; its state is never touched.
+// The app handle is only passed through by dispatch. It is a real state's: a handle now
+// holds its state's lifetime token, which it reads when made.
 shell::App& no_app() {
-  static int untouched = 0;
-  static shell::App app(*reinterpret_cast<shell::AppState*>(&untouched));
-  return app;
+  static auto* state = new shell::AppState;  // never destroyed: queued tasks may still hold the handle
+  return state->app;
 }
 
 shell::Result<Json> call(const CommandTable& table, std::string_view name, const Json& args) {
