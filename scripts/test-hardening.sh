@@ -18,12 +18,11 @@ use_build_node build
 
 jobs="$(nproc)"
 clang16=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
-# The C++ tests each sanitizer runs. ThreadSanitizer also runs the tests of the threads that
-# share state: the hover tracker and hide_notch on the notch's flag (notch_unit_tests), the
-# command table's in-order worker and pool (core_shell_tests, vb_shell_tests) and the
-# main-thread queue (vb_shell_tests).
-asan_tests=(core_tests platform_tests)
-tsan_tests=(core_tests platform_tests notch_unit_tests core_shell_tests vb_shell_tests)
+# The C++ tests both sanitizers run: the core's and the platform's, the hover tracker and
+# hide_notch on the notch's flag (notch_unit_tests), the command table's in-order worker and
+# pool (core_shell_tests, vb_shell_tests) and the main-thread queue (vb_shell_tests).
+asan_tests=(core_tests platform_tests notch_unit_tests core_shell_tests vb_shell_tests)
+tsan_tests=("${asan_tests[@]}")
 status=0
 timed() {  # timed LABEL COMMAND...: runs the command, prints how long it took, records a failure
   local label="$1" start=$SECONDS result=0
