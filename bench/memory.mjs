@@ -17,13 +17,13 @@
 // Run it alone: another program that maps the same libraries (a second WebKit program, a
 // second Chromium) takes its share of their pages and lowers the figures.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { builtPage, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree, pss } from './process_tree.mjs';
 import { record, seconds } from './figures.mjs';
+import { servePage } from './page_server.mjs';
 
 let httpPort;  // picked free when the server of dist/ starts
 const settleSeconds = seconds('SETTLE_SECONDS', 20, 5);
@@ -152,30 +152,13 @@ async function measureProgram() {
   }
 }
 
-// dist/ as the program serves it: files by path, any other path gets the page document.
-function serveDist() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.gif': 'image/gif' };
-  const server = http.createServer((request, response) => {
-    const wanted = path.join(dist, path.normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname)));
-    const file = wanted.startsWith(dist + path.sep) && fs.statSync(wanted, { throwIfNoEntry: false })?.isFile() ? wanted : path.join(dist, 'index.html');
-    response.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      httpPort = server.address().port;
-      resolve(server);
-    });
-  });
-}
-
 // One browser with a fresh profile; each further --app window is handed to it by a
 // second start that ends at once.
 async function measureChromium(shownWindows) {
   const desktop = new NotchSession({ screen });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
-  const server = await serveDist();
+  const server = await servePage(dist);
+  httpPort = server.address().port;
   try {
     await desktop.startDisplay();
     await desktop.startBus();

@@ -17,7 +17,6 @@
 // ticks) of every process of each tree over the window, per minute, after 5 s of settling.
 // Prints figures; asserts nothing.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -25,6 +24,7 @@ import { builtPage, freePort, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree } from './process_tree.mjs';
 import { record, seconds } from './figures.mjs';
+import { servePage } from './page_server.mjs';
 
 const measureSeconds = seconds('PLAYING_SECONDS', 30, 10);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
@@ -99,21 +99,6 @@ async function measureOurs(scenario) {
   }
 }
 
-// The built page over HTTP, as the program serves it: files by path, any other path gets the document.
-function serveDist() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png', '.gif': 'image/gif' };
-  const server = http.createServer((request, response) => {
-    const wanted = path.join(builtPage, path.normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname)));
-    const file = wanted.startsWith(builtPage + path.sep) && fs.statSync(wanted, { throwIfNoEntry: false })?.isFile() ? wanted : path.join(builtPage, 'index.html');
-    response.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
 // The shell's side of the bridge for Chromium: answers every call (the model, listens, null for
 // the rest) and delivers "music" once the page listens for it, as the program does for a player.
 const standInShell = (music) => `(() => {
@@ -170,7 +155,7 @@ function devtools(socketUrl) {
 async function measureChromium(scenario) {
   const desktop = new NotchSession({});
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
-  const server = await serveDist();
+  const server = await servePage(builtPage);
   const port = await freePort();
   let page;
   try {
