@@ -15,6 +15,8 @@
 
 #include "shell/app.hpp"
 #include "shell/bridge.hpp"
+#include "shell/gtk/app_state.hpp"
+#include "shell/gtk/tray_state.hpp"
 #include "src/bridge_schema.gen.hpp"
 
 namespace {
@@ -57,10 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!message) {
     reply(shell::fail(message.error()));
   } else {
-    // The routines never reach the application: the handle stands for none.
-    alignas(std::max_align_t) static unsigned char no_state[1];
-    shell::App app(*reinterpret_cast<shell::AppState*>(no_state));
-    shell::route_call(tables(), app, "main", *message, reply);
+    // The routines never reach the application, but a handle reads its state's lifetime
+    // token when made: it is a real state's, made once and never destroyed.
+    static auto* state = new shell::AppState;
+    shell::route_call(tables(), state->app, "main", *message, reply);
   }
   if (answer_future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) std::abort();
   const std::string answer = answer_future.get();
