@@ -343,7 +343,7 @@ EndSection
   async connect(socketPath) {
     if (this.sockets.has(socketPath)) return this.sockets.get(socketPath);
     const ws = new WebSocket(`ws://127.0.0.1:${this.options.inspectorPort}${socketPath}`);
-    const connection = { ws, pending: new Map(), targetId: null };
+    const connection = { ws, pending: new Map(), targetId: null, onEvent: null };
     const ready = new Promise((resolve, reject) => {
       ws.onerror = () => reject(new Error(`cannot connect to the inspector at ${socketPath}`));
       ws.onmessage = (message) => {
@@ -353,6 +353,8 @@ EndSection
           resolve();
         } else if (data.method === 'Target.dispatchMessageFromTarget') {
           const inner = JSON.parse(data.params.message);
+          // Events the page's inspector sends on its own (no id) go to whoever listens.
+          if (inner.method && inner.id === undefined) connection.onEvent?.(inner);
           const waiter = connection.pending.get(inner.id);
           if (waiter) {
             connection.pending.delete(inner.id);

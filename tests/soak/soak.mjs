@@ -11,7 +11,12 @@
 //                        trying out where memory goes, e.g. with local storage writes stubbed)
 //   SOAK_HEAP=1          after the first and the last figure, takes a snapshot of the notch page's
 //                        JavaScript heap and prints its size and the kinds of object that grew most
-//   SOAK_POINTER=away    leaves the pointer away from the notch (the panel never opens)
+//   SOAK_POINTER=away    leaves the pointer away from the notch (the panel never opens);
+//                        SOAK_POINTER=on keeps it on the notch (the panel stays open)
+//   SOAK_TRACK=fixed     keeps the first track playing (no track or cover changes)
+//   SOAK_CATEGORIES=1    keeps an inspector attached to the notch page and prints, with each figure,
+//                        WebKit's own account of the page's memory by kind (JavaScript, images,
+//                        layers, page, other)
 //   SOAK_INSPECTOR=detached  closes the test's inspector connections while the soak runs, and
 //                        opens them only to collect the pages' garbage before the first and last figure
 //
@@ -29,6 +34,9 @@ const backend = process.env.SOAK_BACKEND ?? 'mpris';
 const detachInspector = process.env.SOAK_INSPECTOR === 'detached';
 const heapSnapshots = process.env.SOAK_HEAP === '1';
 const pointerAway = process.env.SOAK_POINTER === 'away';
+const pointerOn = process.env.SOAK_POINTER === 'on';
+const fixedTrack = process.env.SOAK_TRACK === 'fixed';
+const categories = process.env.SOAK_CATEGORIES === '1';
 
 // Growth allowed between the first and the last sample. Memory gets a fixed allowance for what
 // settles late (caches filling, the allocator's pools) and a little per minute; a leak of the
@@ -211,10 +219,25 @@ function showHeapGrowth(first, last) {
   for (const row of rows) console.log(`  ${row.name}: ${row.count >= 0 ? '+' : ''}${row.count} objects, ${(row.bytes / 1024).toFixed(1)} KiB`);
 }
 
+// WebKit's latest account of the notch page's memory by kind, in MiB, while SOAK_CATEGORIES is on.
+let latestCategories;
+async function trackCategories() {
+  const target = await session.target(MAIN_PAGE);
+  const connection = await session.connect(target.socket);
+  connection.onEvent = (event) => {
+    if (event.method !== 'Memory.trackingUpdate') return;
+    latestCategories = Object.fromEntries(event.params.event.categories.map((c) => [c.type, c.size / 1048576]));
+  };
+  await session.send(connection, 'Memory.startTracking', {});
+}
+const showCategories = () => (latestCategories
+  ? `; page by kind (MiB): ${Object.entries(latestCategories).map(([kind, mib]) => `${kind} ${mib.toFixed(1)}`).join(', ')}`
+  : '');
+
 const show = (s) => `PSS core ${s.corePssMiB.toFixed(1)} MiB, web ${s.webPssMiB.toFixed(1)} MiB (${s.webProcesses} process${s.webProcesses === 1 ? '' : 'es'}); `
   + `private dirty core ${s.coreMiB.toFixed(1)} MiB, web ${s.webMiB.toFixed(1)} MiB; `
   + `network ${s.networkMiB.toFixed(1)} MiB, fds ${s.fds}, threads ${s.threads}, children ${s.children}${s.children ? ` (${s.childNames.join(', ')})` : ''}, `
-  + `zombies ${s.zombies.length}`;
+  + `zombies ${s.zombies.length}${showCategories()}`;
 
 let failed = false;
 try {
@@ -225,20 +248,23 @@ try {
   // A script to run in the notch page before the soak, for trying out where memory goes (after the
   // first track, so that it may hide what shows the track).
   if (process.env.SOAK_PAGE_SCRIPT) await session.evaluate(MAIN_PAGE, process.env.SOAK_PAGE_SCRIPT);
+  if (categories && detachInspector) throw new Error('SOAK_CATEGORIES keeps an inspector attached: not with SOAK_INSPECTOR=detached');
+  if (categories) await trackCategories();
   if (detachInspector) session.disconnect();
 
   let n = 0;
   let onNotch = false;
-  const trackTimer = setInterval(() => changeTrack(++n), TRACK_EVERY_MS);
+  const trackTimer = setInterval(() => fixedTrack || changeTrack(++n), TRACK_EVERY_MS);
+  if (pointerOn) session.movePointer(...ON_NOTCH);
   const pointerTimer = setInterval(() => {
-    if (pointerAway) return;
+    if (pointerAway || pointerOn) return;
     onNotch = !onNotch;
     session.movePointer(...(onNotch ? ON_NOTCH : AWAY));
   }, POINTER_EVERY_MS);
 
   await sleep(WARM_UP_MS);
   const first = await settledSample();
-  console.log(`soak: ${minutes} min on the ${backend} backend, a track change every ${TRACK_EVERY_MS} ms, ${pointerAway ? 'the pointer away from the notch' : `the pointer on or off the notch every ${POINTER_EVERY_MS} ms`}`
+  console.log(`soak: ${minutes} min on the ${backend} backend, ${fixedTrack ? 'one track throughout' : `a track change every ${TRACK_EVERY_MS} ms`}, ${pointerAway ? 'the pointer away from the notch' : pointerOn ? 'the pointer on the notch' : `the pointer on or off the notch every ${POINTER_EVERY_MS} ms`}`
     + `${detachInspector ? ', the inspector detached between the figures' : ''}`);
   console.log(`start: ${show(first)}`);
   const firstHeap = heapSnapshots ? await heapSummary() : undefined;

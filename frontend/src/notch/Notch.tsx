@@ -15,7 +15,10 @@ const px = (value: number) => `${value}px`;
 const shapeStyles = {
   width: (value: number) => ["width", px(value)] as [string, string],
   height: (value: number) => ["height", px(value)] as [string, string],
-  radius: (value: number) => ["--notch-radius", px(value)] as [string, string],
+  // Written to the property itself, not through a custom property: WebKitGTK keeps every distinct
+  // value a custom property has been given, so a radius animated through one grew the web
+  // process by about 2 MiB each time the notch opened and closed.
+  radius: (value: number) => ["border-radius", `0 0 ${px(value)} ${px(value)}`] as [string, string],
 };
 
 /** The black shape that continues the camera notch, with its peek row, fillets and cat. */
@@ -47,10 +50,6 @@ export function Notch() {
         ref={shape}
         data-testid="notch-shape"
         class="relative shrink-0 bg-black"
-        style={{
-          borderBottomLeftRadius: "var(--notch-radius)",
-          borderBottomRightRadius: "var(--notch-radius)",
-        }}
       >
         <div
           ref={peekRow}

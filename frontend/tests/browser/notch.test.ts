@@ -390,6 +390,33 @@ describe("expanding", () => {
   });
 });
 
+describe("animation frames", () => {
+  // WebKitGTK keeps every distinct value a custom property is given for the life of the page, so a
+  // custom property written on each frame grows the web process every time the notch opens.
+  test("write no custom properties while the notch opens and closes", async () => {
+    const { page, context } = await openPage(browser, { storage: storedPlaying });
+    await waitForWiring(page);
+    await page.evaluate(() => {
+      const win = window as unknown as { __customWrites: string[] };
+      win.__customWrites = [];
+      new MutationObserver((records) => {
+        for (const record of records) {
+          const style = (record.target as HTMLElement).style;
+          for (let i = 0; i < style.length; i++) if (style[i].startsWith("--")) win.__customWrites.push(style[i]);
+        }
+      }).observe(document.body, { attributes: true, attributeFilter: ["style"], subtree: true });
+    });
+    const styleWrites = () => page.evaluate(() => (window as unknown as { __customWrites: string[] }).__customWrites);
+
+    await expandPanel(page);
+    await settlesAt(page, 434, 126);
+    await emit(page, "notch_hovered", false);
+    await settlesAt(page, 192, 32.2);
+    expect(await styleWrites()).toEqual([]);
+    await context.close();
+  });
+});
+
 describe("the panel", () => {
   async function collapse(page: Page) {
     await emit(page, "notch_hovered", false);
