@@ -15,6 +15,8 @@ type Styles<K extends string> = Record<K, (value: number) => [property: string, 
  * Spring-driven numeric styles of one element. Each value starts at its first target without
  * animation; a new target carries on from the current value and velocity. Frames are written to the
  * element directly, so the view does not redraw on each frame.
+ * Styles name real properties, never custom ones (`--name`): WebKitGTK keeps every distinct value a
+ * custom property is given for the life of the page, so one written on each frame leaks.
  */
 export function useSpringStyles<K extends string>(
   element: { current: HTMLElement | null },
