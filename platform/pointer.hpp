@@ -23,10 +23,12 @@ class PointerReader {
 
   // Blocks until the pointer may have moved since the last position(), `at_most` has
   // passed, or `stop` asks to end, so a caller at rest need not wake to read a pointer
-  // that stands still. A reader that cannot tell returns at once.
-  virtual void wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) {
+  // that stands still. False only when `at_most` passed with no sign of motion; true when
+  // the wait ended early. A reader that cannot tell returns true at once.
+  virtual bool wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) {
     (void)stop;
     (void)at_most;
+    return true;
   }
 };
 
@@ -34,7 +36,7 @@ class PointerReader {
 // a background thread can use it without touching the GUI toolkit's connection; it
 // needs no permission. Its wait_for_motion follows XInput 2's raw motion, which pointing
 // devices (XTest's included) report and warps (XWarpPointer) do not, so a warped pointer
-// is seen only when `at_most` ends; without XInput 2 it returns at once. On macOS it
+// is seen only when `at_most` ends; without XInput 2 it returns true at once. On macOS it
 // needs the accessibility trust.
 Result<std::unique_ptr<PointerReader>> create_pointer_reader();
 

@@ -52,9 +52,22 @@ bool HoverTracker::cycle() {
     case HoverAction::Nothing:
       break;
   }
-  const bool at_rest = !*enlarged;
+  if (!*enlarged) return true;
   pause_();
-  return at_rest;
+  return false;
+}
+
+void HoverTracker::run(std::stop_token stop) {
+  bool paced = false;  // the last wait ran its whole time with no motion
+  while (!stop.stop_requested()) {
+    if (!cycle()) {
+      paced = false;
+      continue;
+    }
+    // Outside the flag's lock, so a `hide_notch` never waits on a still pointer.
+    if (!paced) pause_();
+    paced = !pointer_.wait_for_motion(stop, rest_recheck_interval);
+  }
 }
 
 void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
@@ -74,10 +87,7 @@ void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
       start.zones, start.monitor, **pointer, NOTCH_ENLARGED, start.outputs,
       [] { return std::chrono::steady_clock::now(); },
       [stop] { wait_unless_stopped(stop, hover_poll_interval); });
-  while (!stop.stop_requested()) {
-    // Outside the flag's lock, so a `hide_notch` never waits on a still pointer.
-    if (tracker.cycle()) (*pointer)->wait_for_motion(stop, rest_recheck_interval);
-  }
+  tracker.run(stop);
 }
 
 }  // namespace vellumbar

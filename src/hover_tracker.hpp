@@ -1,7 +1,7 @@
 #pragma once
-// The hover tracker: polls the global pointer ten times a second and opens the notch
-// when the pointer rests on it, closes it when the pointer leaves (hover_zones.hpp
-// has the rules).
+// The hover tracker: polls the global pointer ten times a second while the notch is open,
+// waits for the pointer to move while it is collapsed, and opens the notch when the pointer
+// rests on it, closes it when the pointer leaves (hover_zones.hpp has the rules).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -31,12 +31,20 @@ class HoverTracker {
   HoverTracker(HoverZones zones, std::shared_ptr<const MonitorBoard> monitor, platform::PointerReader& pointer,
                FifoLocked<bool>& enlarged, NotchOutputs outputs, Clock now, Pause pause);
 
-  // Reads the pointer once, decides, and pauses while still holding the flag, so a
-  // `hide_notch` waiting for it goes before the next cycle. True when the notch is left
-  // collapsed with the pointer read: then only a move of the pointer can change the next
-  // decision (nothing but the tracker expands the notch), so the caller may wait for one. A
-  // monitor change moves the zones too; the rest's recheck picks it up within its interval.
+  // Reads the pointer once and decides. True when the notch is left collapsed with the
+  // pointer read: then only a move of the pointer can change the next decision (nothing but
+  // the tracker expands the notch), so the caller may wait for one, and the cycle returns
+  // without pausing. Otherwise it pauses while still holding the flag, so a `hide_notch`
+  // waiting for it goes before the next cycle. A monitor change moves the zones too; the
+  // rest's recheck picks it up within its interval.
   bool cycle();
+
+  // Cycles until `stop` asks to end. At rest it waits for the pointer to move, at most
+  // rest_recheck_interval, instead of polling. A rest entered from polling or ended by
+  // motion pauses before its wait, so a moving pointer is read at the polling pace; after a
+  // wait that ran its whole time the pointer was just read standing still, so the next wait
+  // starts at once (a still pointer costs one read per recheck and nothing more).
+  void run(std::stop_token stop);
 
  private:
   // Takes the monitor's area, and the zones' centre from it.
@@ -62,9 +70,9 @@ struct HoverTrackerStart {
 };
 
 // The tracker task, run on a background thread until `stop` asks it to end: waits for
-// the recorded permission (one check a second), then polls, and at rest waits for the
-// pointer to move (at most rest_recheck_interval) before the next poll. Ends early when the
-// process is no longer trusted for accessibility or the pointer cannot be read.
+// the recorded permission (one check a second), then runs the tracker (HoverTracker::run).
+// Ends early when the process is no longer trusted for accessibility or the pointer cannot
+// be read.
 void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop);
 
 }  // namespace vellumbar

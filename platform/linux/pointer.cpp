@@ -53,19 +53,22 @@ class X11PointerReader final : public PointerReader {
     return DevicePoint{root_x, root_y};
   }
 
-  void wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) override {
-    if (!follows_motion_) return;
+  bool wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) override {
+    if (!follows_motion_) return true;
     // Motion already reported (while the caller paused, or read with the last position)
     // ends the wait at once; the events say only that the pointer moved, so they are dropped.
-    if (drop_pending_events()) return;
+    if (drop_pending_events()) return true;
     std::stop_callback wake(stop, [this] {
       const uint64_t one = 1;
       (void)!write(stop_fd_, &one, sizeof one);
     });
-    if (stop.stop_requested()) return;
+    if (stop.stop_requested()) return true;
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    (void)poll(fds, 2, static_cast<int>(at_most.count()));
-    drop_pending_events();
+    const int ready = poll(fds, 2, static_cast<int>(at_most.count()));
+    // Anything but the time running out (an event, the stop, an interrupted poll) may
+    // have come with motion.
+    const bool moved = drop_pending_events();
+    return moved || ready != 0;
   }
 
  private:

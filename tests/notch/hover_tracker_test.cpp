@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,12 +63,47 @@ const std::vector<std::string> expanded{"hovered", "clickable"};
 const std::vector<std::string> collapsed{"unhovered", "click-through"};
 const std::vector<std::string> unchanged{};
 
+// Positions from a script, waits for motion that end as scripted (true: motion ended it,
+// false: it ran its whole time), each read and wait written to `log`. Once its waits are
+// used up it asks the tracker to stop.
+class RestingPointer final : public platform::PointerReader {
+ public:
+  RestingPointer(std::vector<std::string>& log, std::vector<DevicePoint> positions, std::deque<bool> waits)
+      : log_(log), waits_(std::move(waits)) {
+    for (const DevicePoint& at : positions) positions_.then(at);
+  }
+  std::stop_token stop_token() const { return stop_.get_token(); }
+
+  platform::Result<DevicePoint> position() override {
+    log_.push_back("read");
+    return positions_.position();
+  }
+  bool wait_for_motion(std::stop_token stop, std::chrono::milliseconds at_most) override {
+    EXPECT_FALSE(stop.stop_requested());
+    log_.push_back("wait " + std::to_string(at_most.count()));
+    if (waits_.empty()) {
+      stop_.request_stop();
+      return true;
+    }
+    const bool moved = waits_.front();
+    waits_.pop_front();
+    return moved;
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  platform::fake::ScriptedPointer positions_;
+  std::deque<bool> waits_;
+  std::stop_source stop_;
+};
+
 class Tracker : public ::testing::Test {
  protected:
-  HoverTracker make(double scale = 2, HoverZones with_zones = zones) {
+  HoverTracker make(double scale = 2, HoverZones with_zones = zones) { return make_on(pointer_, scale, with_zones); }
+  HoverTracker make_on(platform::PointerReader& reader, double scale = 2, HoverZones with_zones = zones) {
     monitor_ = std::make_shared<MonitorBoard>(monitor_centred_on(with_zones.centre, scale));
     return HoverTracker(
-        with_zones, monitor_, pointer_, flag_, recorder_.outputs(), [this] { return now_; },
+        with_zones, monitor_, reader, flag_, recorder_.outputs(), [this] { return now_; },
         [this] {
           if (during_pause_) during_pause_();
           now_ += hover_poll_interval;
@@ -185,6 +222,75 @@ TEST_F(Tracker, RestsOnlyWhenLeftCollapsedWithThePointerRead) {
   pointer_.then(on_notch);
   EXPECT_FALSE(tracker.cycle());
   EXPECT_EQ(recorder_.take(), expanded);
+}
+
+// A cycle that leaves the notch collapsed with the pointer read returns at once (the wait
+// for motion comes next); one that leaves it open, or could not read the pointer, pauses.
+TEST_F(Tracker, OnlyACycleThatPollsOnPauses) {
+  auto tracker = make();
+  struct Step {
+    const char* what;
+    bool unreadable;
+    DevicePoint at;
+    bool paused;
+  };
+  for (const Step& step : {Step{"collapsed, away", false, far_away, false},
+                           Step{"expands", false, on_notch, true},
+                           Step{"stays open", false, on_notch, true},
+                           Step{"collapses", false, far_away, false},
+                           Step{"below the panel", false, below_panel, false},
+                           Step{"unreadable", true, {}, true},
+                           Step{"read again, away", false, far_away, false}}) {
+    if (step.unreadable) {
+      pointer_.then_fail("X server gone");
+    } else {
+      pointer_.then(step.at);
+    }
+    const auto before = now_;
+    tracker.cycle();
+    EXPECT_EQ(now_ - before, step.paused ? hover_poll_interval : std::chrono::nanoseconds(0)) << step.what;
+  }
+}
+
+// The tracker's loop against scripted waits: a still pointer is reread after each wait that
+// ran its time and waited for again at once; a wait that motion ended is followed by a read
+// and a pause before the next wait, and the open notch is polled.
+TEST_F(Tracker, RunWaitsAgainAtOnceOnlyAfterARecheckThatFoundNoMotion) {
+  const std::string wait = "wait " + std::to_string(std::chrono::milliseconds(rest_recheck_interval).count());
+  struct Case {
+    const char* what;
+    std::vector<DevicePoint> positions;
+    std::deque<bool> waits;
+    std::vector<std::string> log;
+    std::vector<std::string> seen;
+  };
+  const std::vector<Case> cases{
+      {"a still pointer",
+       {far_away},
+       {false, false, false},
+       {"read", "pause", wait, "read", wait, "read", wait, "read", wait},
+       unchanged},
+      {"motion away from the notch between rechecks",
+       {far_away},
+       {false, true, false},
+       {"read", "pause", wait, "read", wait, "read", "pause", wait, "read", wait},
+       unchanged},
+      {"motion onto the notch, then away",
+       {far_away, far_away, on_notch, on_notch, far_away},
+       {false, true},
+       {"read", "pause", wait, "read", wait, "read", "pause", "read", "pause", "read", "pause", wait},
+       {"hovered", "clickable", "unhovered", "click-through"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    RestingPointer pointer(log, c.positions, c.waits);
+    during_pause_ = [&log] { log.push_back("pause"); };
+    auto tracker = make_on(pointer);
+    tracker.run(pointer.stop_token());
+    EXPECT_EQ(log, c.log) << c.what;
+    EXPECT_EQ(recorder_.take(), c.seen) << c.what;
+    EXPECT_FALSE(*flag_.lock()) << c.what;
+  }
 }
 
 TEST_F(Tracker, HideNotchWhileCollapsedStillTellsThePages) {

@@ -53,9 +53,11 @@ class PointerMotion : public ::testing::Test {
     ASSERT_TRUE(reader_->position().has_value());
   }
 
-  // Runs the wait on its own thread; its future is ready when the wait returned.
-  std::future<void> wait_async(std::chrono::milliseconds at_most) {
-    return std::async(std::launch::async, [this, at_most] { reader_->wait_for_motion(stop_.get_token(), at_most); });
+  // Runs the wait on its own thread; its future is ready, with what the wait answered
+  // (whether it ended early), when the wait returned.
+  std::future<bool> wait_async(std::chrono::milliseconds at_most) {
+    return std::async(std::launch::async,
+                      [this, at_most] { return reader_->wait_for_motion(stop_.get_token(), at_most); });
   }
 
   Mouse mouse_;
@@ -72,6 +74,7 @@ TEST_F(PointerMotion, ADevicesMotionEndsTheWait) {
     FAIL() << "the wait went on after the pointer moved";
   }
   EXPECT_FALSE(stop_.stop_requested());
+  EXPECT_TRUE(waited.get()) << "a wait that motion ended says so";
   auto at = reader_->position();
   ASSERT_TRUE(at.has_value());
   EXPECT_EQ(at->x, 503);
@@ -85,12 +88,13 @@ TEST_F(PointerMotion, MotionWhileTheCallerWasBusyEndsTheNextWaitAtOnce) {
     stop_.request_stop();
     FAIL() << "earlier motion was missed";
   }
+  EXPECT_TRUE(waited.get());
 }
 
 TEST_F(PointerMotion, AStillOrWarpedPointerWaitsOutTheBound) {
   const auto started = Clock::now();
   mouse_.warp(600, 600);
-  reader_->wait_for_motion(stop_.get_token(), 300ms);
+  EXPECT_FALSE(reader_->wait_for_motion(stop_.get_token(), 300ms)) << "a wait that ran its time says so";
   EXPECT_GE(Clock::now() - started, 300ms) << "a warp is no device motion, nor is nothing";
   // The bound let the caller read the warped pointer.
   auto at = reader_->position();
@@ -101,7 +105,8 @@ TEST_F(PointerMotion, AStillOrWarpedPointerWaitsOutTheBound) {
 TEST_F(PointerMotion, AStopEndsTheWait) {
   auto waited = wait_async(std::chrono::minutes(10));
   stop_.request_stop();
-  EXPECT_EQ(waited.wait_for(60s), std::future_status::ready);
+  ASSERT_EQ(waited.wait_for(60s), std::future_status::ready);
+  EXPECT_TRUE(waited.get()) << "a stop ends the wait early";
 }
 
 }  // namespace
