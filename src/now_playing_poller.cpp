@@ -21,42 +21,29 @@ void NowPlayingPoller::run_cycle() {
   processes_.refresh();
   const std::string_view player = player_process_name(preferences.music_app);
   if (player.empty() || !processes_.has_process_named(player)) {
-    send(Music{});
-    forget_track();
+    send(reports_.player_absent());
     sleep_(long_wait);
     return;
   }
 
   auto music = get_music_data(player);
   if (!music) {
-    if (!no_music_) {
-      send(Music{});
-      platform::log_line("No music!");
-      forget_track();
-    }
+    send(reports_.no_track());
     sleep_(long_wait);
     return;
   }
 
-  if (music->track_name == last_track_name_ && music->player_state == last_player_state_) {
-    sleep_(short_wait);
-    return;
-  }
-  last_track_name_ = music->track_name;
-  last_player_state_ = music->player_state;
-  send(*music);
-  no_music_ = false;
-  sleep_(long_wait);
+  auto report = reports_.playing(*music);
+  // An unchanged track is read again sooner.
+  const bool changed = report.has_value();
+  send(std::move(report));
+  sleep_(changed ? long_wait : short_wait);
 }
 
-void NowPlayingPoller::send(const Music& music) {
-  if (auto sent = emit_(music); !sent) platform::log_line("Failed to emit event: ", sent.error());
-}
-
-void NowPlayingPoller::forget_track() {
-  no_music_ = true;
-  last_track_name_.clear();
-  last_player_state_.clear();
+void NowPlayingPoller::send(std::optional<NowPlayingReports::Report> report) {
+  if (!report) return;
+  if (auto sent = emit_(report->music); !sent) platform::log_line("Failed to emit event: ", sent.error());
+  if (report->log_no_music) platform::log_line("No music!");
 }
 
 }  // namespace vellumbar

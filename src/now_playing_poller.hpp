@@ -1,16 +1,16 @@
 #pragma once
 // The background task that reports what the chosen player is playing: the event
 // "music" whenever the track name or the player state changes, and an empty record
-// when there is nothing to show.
+// once when there comes to be nothing to show (now_playing_reports.hpp has the rules).
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <string>
 
 #include "platform/processes.hpp"
 #include "platform/result.hpp"
 #include "src/music.hpp"
+#include "src/now_playing_reports.hpp"
 
 namespace vellumbar {
 
@@ -31,15 +31,12 @@ class NowPlayingPoller {
   void run(std::optional<std::size_t> cycles = std::nullopt);
 
  private:
-  void send(const Music& music);
-  void forget_track();
+  void send(std::optional<NowPlayingReports::Report> report);
 
   Emit emit_;
   Sleep sleep_;
   platform::ProcessList processes_;
-  std::string last_track_name_;
-  std::string last_player_state_;
-  bool no_music_ = false;
+  NowPlayingReports reports_;
 };
 
 }  // namespace vellumbar

@@ -3,22 +3,20 @@
 namespace vellumbar {
 
 std::optional<NowPlayingReports::Report> NowPlayingReports::player_absent() {
-  // The poller repeats this record every two seconds; told of changes, once is enough.
-  if (absent_) return std::nullopt;
-  absent_ = true;
+  // Not after another empty record: the shell keeps the last record for pages that listen
+  // later, so repeating it would only wake the pages.
+  if (no_music_) return std::nullopt;
   forget_track();
   return Report{};
 }
 
 std::optional<NowPlayingReports::Report> NowPlayingReports::no_track() {
-  absent_ = false;
   if (no_music_) return std::nullopt;
   forget_track();
   return Report{.music = {}, .log_no_music = true};
 }
 
 std::optional<NowPlayingReports::Report> NowPlayingReports::playing(const Music& music) {
-  absent_ = false;
   if (music.track_name == last_track_name_ && music.player_state == last_player_state_) return std::nullopt;
   last_track_name_ = music.track_name;
   last_player_state_ = music.player_state;

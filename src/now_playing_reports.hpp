@@ -1,8 +1,8 @@
 #pragma once
-// The "music" event's rules for a backend that is told of changes instead of asking:
-// the same states as the poller's (an empty record when the player is absent, one empty
-// record and "No music!" when it has no track, a record only when the track name or the
-// state changes), decided each time something may have changed.
+// The "music" event's rules, shared by the backend that is told of changes and the one
+// that polls: an empty record when the player is absent, an empty record and "No music!"
+// when a track ends, a record only when the track name or the state changes; decided each
+// time something may have changed, and never the empty record twice in a row.
 #include <optional>
 
 #include "src/music.hpp"
@@ -26,8 +26,7 @@ class NowPlayingReports {
  private:
   void forget_track();
 
-  bool absent_ = false;  // the empty record for an absent player has been sent
-  bool no_music_ = false;
+  bool no_music_ = false;  // the last record sent was the empty one
   std::string last_track_name_;
   std::string last_player_state_;
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "src/artwork.hpp"
 #include "src/mpris_music.hpp"
@@ -136,6 +139,42 @@ TEST(NowPlayingReports, TheSameStatesAsThePoller) {
   // Absent again after playing: the empty record once more.
   ASSERT_TRUE(reports.player_absent());
   ASSERT_TRUE(reports.playing(paused));
+}
+
+// Whatever left nothing to show, the empty record goes out once until something else was
+// sent; "No music!" only for a track that ended.
+TEST(NowPlayingReports, NeverTheEmptyRecordTwiceInARow) {
+  const Music a{.track_name = "A", .player_state = "playing"};
+  enum Step { Absent, NoTrack, Playing };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<const char*> sent;  // per step: "empty", "empty+line", "record" or "-"
+  };
+  const std::vector<Case> cases{
+      {"absent, then a player without a track, then absent", {Absent, NoTrack, Absent}, {"empty", "-", "-"}},
+      {"a track ends, then the player goes", {Playing, NoTrack, Absent, NoTrack}, {"record", "empty+line", "-", "-"}},
+      {"no track at start, then absent", {NoTrack, Absent, Absent}, {"empty+line", "-", "-"}},
+      {"playing, absent, playing, absent", {Playing, Absent, Playing, Absent}, {"record", "empty", "record", "empty"}},
+  };
+  for (const Case& c : cases) {
+    NowPlayingReports reports;
+    ASSERT_EQ(c.steps.size(), c.sent.size()) << c.what;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      std::optional<NowPlayingReports::Report> report;
+      switch (c.steps[i]) {
+        case Absent: report = reports.player_absent(); break;
+        case NoTrack: report = reports.no_track(); break;
+        case Playing: report = reports.playing(a); break;
+      }
+      std::string seen = "-";
+      if (report) {
+        seen = report->music == a ? "record" : report->music == Music{} ? "empty" : "other";
+        if (report->log_no_music) seen += "+line";
+      }
+      EXPECT_EQ(seen, c.sent[i]) << c.what << ", step " << i;
+    }
+  }
 }
 
 TEST(MediaBackendSetting, Values) {

@@ -71,11 +71,17 @@ TEST_F(PollerTest, WithoutPermissionNothingIsSentAndNothingRuns) {
   EXPECT_EQ(cycles(1), (std::vector<std::string>{record("Song", "Album", "playing"), "sleep 2000"}));
 }
 
-TEST_F(PollerTest, AbsentPlayerSendsTheEmptyRecordEveryCycle) {
+// The shell keeps the last record for pages that listen later, so an absent player is
+// reported once; it is reported again only after something else was sent.
+TEST_F(PollerTest, AbsentPlayerSendsTheEmptyRecordOnce) {
   now_playing("Song", "Album", "playing");
-  EXPECT_EQ(cycles(3), (std::vector<std::string>{empty_record, "sleep 2000", empty_record, "sleep 2000", empty_record,
-                                                 "sleep 2000"}));
+  EXPECT_EQ(cycles(3), (std::vector<std::string>{empty_record, "sleep 2000", "sleep 2000", "sleep 2000"}));
   EXPECT_EQ(reads(), 0u) << "the interpreter runs only while the player runs";
+  {
+    FakePlayer player("Music");
+    EXPECT_EQ(cycles(1), (std::vector<std::string>{record("Song", "Album", "playing"), "sleep 2000"}));
+  }
+  EXPECT_EQ(cycles(2), (std::vector<std::string>{empty_record, "sleep 2000", "sleep 2000"}));
 }
 
 TEST_F(PollerTest, UnsetPlayerBehavesAsAbsent) {
@@ -83,8 +89,26 @@ TEST_F(PollerTest, UnsetPlayerBehavesAsAbsent) {
   FakePlayer music("Music");
   FakePlayer spotify("Spotify");
   now_playing("Song", "Album", "playing");
-  EXPECT_EQ(cycles(2), (std::vector<std::string>{empty_record, "sleep 2000", empty_record, "sleep 2000"}));
+  EXPECT_EQ(cycles(2), (std::vector<std::string>{empty_record, "sleep 2000", "sleep 2000"}));
   EXPECT_EQ(reads(), 0u);
+}
+
+// The empty record is never sent twice in a row, whichever way there came to be nothing
+// to show: an absent player, a player without a track, a track that ended.
+TEST_F(PollerTest, TheEmptyRecordIsNotSentTwiceInARow) {
+  ::testing::internal::CaptureStdout();
+  now_playing("");
+  EXPECT_EQ(cycles(1), (std::vector<std::string>{empty_record, "sleep 2000"}));
+  {
+    FakePlayer player("Music");
+    EXPECT_EQ(cycles(2), (std::vector<std::string>{"sleep 2000", "sleep 2000"})) << "a player without a track";
+    now_playing("Song", "Album", "playing");
+    EXPECT_EQ(cycles(1), (std::vector<std::string>{record("Song", "Album", "playing"), "sleep 2000"}));
+    now_playing("");
+    EXPECT_EQ(cycles(2), (std::vector<std::string>{empty_record, "sleep 2000", "sleep 2000"})) << "the track ended";
+  }
+  EXPECT_EQ(cycles(2), (std::vector<std::string>{"sleep 2000", "sleep 2000"})) << "then the player went";
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "No music!\n") << "only for the track that ended";
 }
 
 TEST_F(PollerTest, NoTrackSendsOneEmptyRecordAndOneLine) {
