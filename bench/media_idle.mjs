@@ -5,27 +5,21 @@
 //   node --experimental-websocket bench/media_idle.mjs
 //   MEDIA_IDLE_SECONDS=30 (10 with BENCH_QUICK=1) changes the measuring window.
 //
-// Printed per backend, per minute: the core's thread wake-ups (context switches of all
-// its threads, from /proc/<pid>/task/*/status), the helper processes it started, and its
-// CPU time including the helpers it has reaped.
+// Printed per backend, per minute: the core's thread wake-ups (voluntary context switches,
+// thread by thread, of the threads that ran in the window: a sum over whichever threads
+// exist at each end would fall when one ends, as WebKit's start-up threads do), the helper
+// processes it started, and its CPU time including the helpers it has reaped.
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { Session, sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { record, seconds } from './figures.mjs';
+import { threadDelta, threads } from './threads.mjs';
 
 const idleSeconds = seconds('MEDIA_IDLE_SECONDS', 30, 10);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 const fakePlayer = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../tests/e2e/fake_mpris_player.py');
 
-function wakeUps(pid) {
-  let total = 0;
-  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-    const status = fs.readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
-    for (const [, n] of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)$/gm)) total += Number(n);
-  }
-  return total;
-}
 
 // utime + stime + cutime + cstime of the process, in ticks.
 function cpuTicks(pid) {
@@ -59,13 +53,13 @@ async function measure(backend) {
     await session.target('vellumbar://localhost/');
     await sleep(5000);  // start-up work settles
     const pid = session.program.pid;
-    const before = { wakeUps: wakeUps(pid), ticks: cpuTicks(pid), helpers: session.calls('osascript').length };
+    const before = { threads: threads(pid), ticks: cpuTicks(pid), helpers: session.calls('osascript').length };
     await sleep(idleSeconds * 1000);
-    const after = { wakeUps: wakeUps(pid), ticks: cpuTicks(pid), helpers: session.calls('osascript').length };
+    const after = { threads: threads(pid), ticks: cpuTicks(pid), helpers: session.calls('osascript').length };
     const perMinute = (n) => (n * 60) / idleSeconds;
     return {
       backend,
-      wakeUps: perMinute(after.wakeUps - before.wakeUps),
+      wakeUps: perMinute(threadDelta(before.threads, after.threads).reduce((sum, thread) => sum + thread.wakeups, 0)),
       helpers: perMinute(after.helpers - before.helpers),
       cpuMs: perMinute(((after.ticks - before.ticks) / ticksPerSecond) * 1000),
     };
