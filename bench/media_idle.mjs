@@ -20,7 +20,6 @@ const idleSeconds = seconds('MEDIA_IDLE_SECONDS', 30, 10);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 const fakePlayer = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../tests/e2e/fake_mpris_player.py');
 
-
 // utime + stime + cutime + cstime of the process, in ticks.
 function cpuTicks(pid) {
   const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');

@@ -37,6 +37,8 @@ const pointerAway = process.env.SOAK_POINTER === 'away';
 const pointerOn = process.env.SOAK_POINTER === 'on';
 const fixedTrack = process.env.SOAK_TRACK === 'fixed';
 const categories = process.env.SOAK_CATEGORIES === '1';
+if (!['away', 'on', undefined].includes(process.env.SOAK_POINTER)) throw new Error(`SOAK_POINTER is "away" or "on", not ${process.env.SOAK_POINTER}`);
+if (categories && detachInspector) throw new Error('SOAK_CATEGORIES keeps an inspector attached: not with SOAK_INSPECTOR=detached');
 
 // Growth allowed between the first and the last sample. Memory gets a fixed allowance for what
 // settles late (caches filling, the allocator's pools) and a little per minute; a leak of the
@@ -248,13 +250,12 @@ try {
   // A script to run in the notch page before the soak, for trying out where memory goes (after the
   // first track, so that it may hide what shows the track).
   if (process.env.SOAK_PAGE_SCRIPT) await session.evaluate(MAIN_PAGE, process.env.SOAK_PAGE_SCRIPT);
-  if (categories && detachInspector) throw new Error('SOAK_CATEGORIES keeps an inspector attached: not with SOAK_INSPECTOR=detached');
   if (categories) await trackCategories();
   if (detachInspector) session.disconnect();
 
   let n = 0;
   let onNotch = false;
-  const trackTimer = setInterval(() => fixedTrack || changeTrack(++n), TRACK_EVERY_MS);
+  const trackTimer = fixedTrack ? undefined : setInterval(() => changeTrack(++n), TRACK_EVERY_MS);
   if (pointerOn) session.movePointer(...ON_NOTCH);
   const pointerTimer = setInterval(() => {
     if (pointerAway || pointerOn) return;
