@@ -2,7 +2,7 @@ import { Coffee, Pause, Play, RotateCcw } from "lucide-preact";
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { subscribe } from "valtio/vanilla";
 import { useSnapshot } from "valtio/react";
-import { pomodoro, pomodoroTimer } from "../stores/stores";
+import { notch, pomodoro, pomodoroTimer } from "../stores/stores";
 import { Countdown, readingOf, type Reading } from "./countdown";
 import { Tomato } from "./icons";
 import { notify } from "./notify";
@@ -22,10 +22,24 @@ function post(note: clock.Note | undefined): void {
 /**
  * A countdown towards the end of the stored period, alive as long as the view. It starts by itself
  * when the timer was left running, so a period goes on in wall-clock time while the tab is hidden.
+ *
+ * While it runs with the panel closed, its ticks are not drawn: nobody sees them, and each drawn tick
+ * costs a frame in the web process and the program, with the display's refresh running on for a while
+ * after each. Opening the panel draws the latest reading before the panel shows.
  */
-function usePomodoroCountdown(): TimerControls {
+function usePomodoroCountdown(panelOpen: boolean): TimerControls {
   const [reading, setReading] = useState(() => readingOf(clock.targetOf(pomodoroTimer, Date.now()), Date.now()));
   const controls = useRef<Omit<TimerControls, "reading">>();
+  const latest = useRef<{ reading: Reading; drawn: boolean } | null>(null);
+  const drawTicks = useRef(panelOpen);
+
+  useLayoutEffect(() => {
+    drawTicks.current = panelOpen;
+    if (panelOpen && latest.current && !latest.current.drawn) {
+      latest.current.drawn = true;
+      setReading(latest.current.reading);
+    }
+  }, [panelOpen]);
 
   useLayoutEffect(() => {
     let seen = "";
@@ -38,7 +52,12 @@ function usePomodoroCountdown(): TimerControls {
       countdown.setTarget(clock.targetOf(pomodoroTimer, Date.now()));
     };
     const countdown = new Countdown(clock.targetOf(pomodoroTimer, Date.now()), {
-      onReading: setReading,
+      onReading(next) {
+        // A reading taken while standing (a start, a pause, new lengths) is always drawn.
+        const drawn = drawTicks.current || !countdown.isStarted;
+        latest.current = { reading: next, drawn };
+        if (drawn) setReading(next);
+      },
       onStart(first) {
         post(clock.onStart(pomodoroTimer, first, pomodoro, Date.now()));
         follow();
@@ -89,7 +108,8 @@ const roundButton = "flex size-[28px] shrink-0 items-center justify-center round
 /** The timer of the panel's "TIMER" tab: the time left, play/pause and reset. */
 export function Pomodoro() {
   const { isStarted, isBreakTime } = useSnapshot(pomodoroTimer);
-  const { reading, play, pause, reset } = usePomodoroCountdown();
+  const { isFocused } = useSnapshot(notch);
+  const { reading, play, pause, reset } = usePomodoroCountdown(isFocused);
   const hours = clock.hoursLabel(reading);
 
   return (

@@ -41,14 +41,16 @@ afterEach(() => {
 // Registered after the hooks above, so each view is unmounted before the real timers return.
 const ui = useViewRoot();
 
-/** A notch page with the given lengths and timer state, and the timer tab drawn. */
+/** A notch page with the given lengths and timer state, and the timer tab drawn in the open panel. */
 async function showTimer(
   lengths: { workTime: number; breakTime: number } = { workTime: 25 * MINUTE, breakTime: 5 * MINUTE },
   timer: Partial<{ remainingTime: number; date: number | null; isStarted: boolean; isBreakTime: boolean }> = {},
+  panelOpen = true,
 ) {
   localStorage.setItem("pomodoro", JSON.stringify(lengths));
   const page = await loadPage();
   Object.assign(page.pomodoroTimer, timer);
+  page.notch.isFocused = panelOpen;
   const { Pomodoro } = await import("../../src/notch/Pomodoro");
   const { Ping } = await import("../../src/notch/Ping");
   const view = {
@@ -71,6 +73,11 @@ async function showTimer(
       await act(async () => {
         await vi.advanceTimersByTimeAsync(ms);
       });
+    },
+    /** Opens or closes the panel, as hovering the notch does, without letting time pass. */
+    async setPanelOpen(open: boolean) {
+      page.notch.isFocused = open;
+      await this.pass(0);
     },
     notes: () => FakeNotification.shown.map((note) => `${note.title}: ${note.body}`),
     Ping,
@@ -297,6 +304,45 @@ describe("the pomodoro timer", () => {
     expect(view.notes()).toEqual([`Pomodoro Timer: ${BREAK_STARTS}`]);
     await view.pass(SECOND);
     expect(view.time()).toBe("4:59");
+  });
+
+  test("with the panel closed a running timer's ticks are not drawn, and opening it draws the time left at once", async () => {
+    const view = await showTimer();
+    await view.click("Play");
+    await view.pass(SECOND);
+    expect(view.time()).toBe("24:59");
+
+    await view.setPanelOpen(false);
+    const shown: (string | undefined)[] = [];
+    for (let second = 0; second < 10; second++) {
+      await view.pass(SECOND);
+      shown.push(view.time());
+    }
+    expect(new Set(shown)).toEqual(new Set(["24:59"]));
+    expect(view.page.pomodoroTimer).toMatchObject({ isStarted: true, remainingTime: 25 * MINUTE });
+
+    await view.setPanelOpen(true);
+    expect(view.time()).toBe("24:49");
+    await view.pass(SECOND);
+    expect(view.time()).toBe("24:48");
+  });
+
+  test.each([
+    ["work ends", { workTime: 3 * SECOND, breakTime: 5 * MINUTE }, {}, 5 * SECOND, "4:57", "It's Break Time!"],
+    ["a left-running period is shown again", undefined, { isStarted: true, date: START - MINUTE, remainingTime: 25 * MINUTE }, 0, "24:00", "Pomodoro Timer"],
+  ] as const)("with the panel closed, %s: opening draws the period as it now stands", async (_, lengths, timer, wait, time, header) => {
+    const view = await showTimer(lengths, timer, false);
+    if (!view.page.pomodoroTimer.isStarted) await view.click("Play");
+    await view.pass(wait);
+    await view.setPanelOpen(true);
+    expect([view.time(), view.header()]).toEqual([time, header]);
+  });
+
+  test("with the panel closed, new lengths for a stopped timer are drawn", async () => {
+    const view = await showTimer(undefined, {}, false);
+    view.page.onStorageChange(storageChange("pomodoro", JSON.stringify({ workTime: 10 * MINUTE, breakTime: 2 * MINUTE })));
+    await view.pass(0);
+    expect(view.time()).toBe("10:00");
   });
 
   test("no tick runs while the timer stands or the tab is hidden", async () => {
