@@ -2,11 +2,16 @@
 // Debian's Chromium showing the same page:
 //  - music playing: a player on the bus plays a track, so the collapsed notch shows the cat
 //    (an animated GIF) beside the shape;
-//  - the pomodoro timer running: its countdown ticks once a second in the panel's timer tab.
+//  - the pomodoro timer running with the panel closed: its countdown goes on in the panel's timer
+//    tab, which nobody sees until the panel opens.
 // The budget: at most Chromium's cost.
 //
 //   node --experimental-websocket bench/playing_idle.mjs
-//   PLAYING_SECONDS=30 (10 with BENCH_QUICK=1) changes the measuring window.
+//   PLAYING_SECONDS=20 (10 with BENCH_QUICK=1) changes the measuring window;
+//   PLAYING_RUNS=3 (1 with BENCH_QUICK=1) how many windows each side gets. The runs alternate
+//   ours and Chromium's, so a change in the machine's load falls on both; on this kind of
+//   shared machine one window of either moves by half or more from run to run, so the table
+//   takes the median of the runs.
 //
 // Ours: build/vellumbar (or VELLUMBAR_BINARY) under Xvfb with openbox and the permission
 // recorded; the music comes from a fake MPRIS player playing a track, the timer is started
@@ -14,7 +19,7 @@
 // size on the same kind of display, showing the built page served over HTTP, with a small
 // stand-in for the shell's side of the bridge that answers the page's calls and hands it the
 // same "music" record; the timer is started the same way. CPU time (utime + stime, clock
-// ticks) of every process of each tree over the window, per minute, after 5 s of settling.
+// ticks) of every process of each tree over the window, per minute, after 7 s of settling.
 // Prints figures; asserts nothing.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,10 +28,14 @@ import { execFileSync } from 'node:child_process';
 import { builtPage, freePort, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session.mjs';
 import { processTable, processTree } from './process_tree.mjs';
-import { record, seconds } from './figures.mjs';
+import { count, quick, record, seconds, summary } from './figures.mjs';
 import { servePage } from './page_server.mjs';
 
-const measureSeconds = seconds('PLAYING_SECONDS', 30, 10);
+const measureSeconds = seconds('PLAYING_SECONDS', 20, 10);
+const runs = count('PLAYING_RUNS', quick ? 1 : 3);
+// The track's arrival also shows the now-playing peek (its equaliser animating) for 5 s; the
+// window starts after it.
+const SETTLE_MS = 7000;
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 const fakePlayer = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../tests/e2e/fake_mpris_player.py');
 const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -34,7 +43,7 @@ const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no
 const TRACK = { track_name: 'Idle', album_name: 'Album', artist_name: 'Artist', artwork_url: '', track_number: '1', player_state: 'playing' };
 const SCENARIOS = [
   { name: 'music', label: 'Music playing, collapsed' },
-  { name: 'timer', label: 'Pomodoro timer running' },
+  { name: 'timer', label: 'Pomodoro timer running, panel closed' },
 ];
 
 // Presses the timer's Play button (the tab's view is there while the panel is closed) and
@@ -92,7 +101,7 @@ async function measureOurs(scenario) {
       throw new Error('the timer did not start');
     }
     session.disconnect();  // the inspector's connections are the benchmark's, not the program's
-    await sleep(5000);
+    await sleep(SETTLE_MS);
     return await cpuOver(() => ourRoles(session.program.pid));
   } finally {
     await session.stop();
@@ -182,7 +191,7 @@ async function measureChromium(scenario) {
     }
     page.close();
     page = null;
-    await sleep(5000);
+    await sleep(SETTLE_MS);
     const members = () => {
       const tree = processTree(browser.pid);
       // Chromium's crash handlers leave the tree at once; they carry the profile in their command line.
@@ -215,18 +224,26 @@ async function measureChromium(scenario) {
 }
 
 if (!fs.existsSync(path.join(builtPage, 'index.html'))) throw new Error(`no built page in ${builtPage}: build the program first`);
-console.log(`while something on the notch moves, ${measureSeconds} s measured after 5 s settling (CPU ms per minute)`);
+console.log(`while something on the notch moves, ${runs} windows of ${measureSeconds} s each side, measured after ${SETTLE_MS / 1000} s settling (CPU ms per minute)`);
+const roleText = (m) => [...m.byRole].sort((a, b) => b[1] - a[1]).map(([role, ms]) => `${role} ${ms.toFixed(0)}`).join(', ');
 for (const { name, label } of SCENARIOS) {
-  const ours = await measureOurs(name);
-  const chromium = await measureChromium(name);
-  const roles = (m) => [...m.byRole].sort((a, b) => b[1] - a[1]).map(([role, ms]) => `${role} ${ms.toFixed(0)}`).join(', ');
-  console.log(`${label}: vellumbar ${ours.total.toFixed(0)} (${roles(ours)}); chromium ${chromium.total.toFixed(0)} (${roles(chromium)}); ` +
-    `ratio ${(ours.total / chromium.total).toFixed(2)}`);
-  const window = `one window of ${measureSeconds} s each; clock tick ${(1000 / ticksPerSecond).toFixed(0)} ms`;
-  record({ figure: `${label}, CPU of all processes`, unit: 'ms/min', ours: ours.total, chromium: chromium.total, digits: 0,
+  const ours = [];
+  const chromium = [];
+  for (let run = 1; run <= runs; run++) {
+    ours.push(await measureOurs(name));
+    chromium.push(await measureChromium(name));
+    const [o, c] = [ours.at(-1), chromium.at(-1)];
+    console.log(`${label}, run ${run}: vellumbar ${o.total.toFixed(0)} (${roleText(o)}); chromium ${c.total.toFixed(0)} (${roleText(c)}); ` +
+      `ratio ${(o.total / c.total).toFixed(2)}`);
+  }
+  const of = (measured, role) => summary(measured.map((m) => (role ? m.byRole.get(role) ?? 0 : m.total)));
+  const [oursTotal, chromiumTotal] = [of(ours), of(chromium)];
+  console.log(`${label}: median vellumbar ${oursTotal.median.toFixed(0)}, chromium ${chromiumTotal.median.toFixed(0)}, ratio ${(oursTotal.median / chromiumTotal.median).toFixed(2)}`);
+  const window = `median of ${runs} windows of ${measureSeconds} s each, alternating; clock tick ${(1000 / ticksPerSecond).toFixed(0)} ms`;
+  record({ figure: `${label}, CPU of all processes`, unit: 'ms/min', ours: oursTotal, chromium: chromiumTotal, digits: 0,
     budget: { ratioMax: 1, text: '≤ Chromium' }, note: window });
-  record({ figure: `${label}, CPU of the core`, unit: 'ms/min', ours: ours.byRole.get('core') ?? 0, digits: 0,
-    note: `Chromium's browser process: ${(chromium.byRole.get('browser') ?? 0).toFixed(0)}` });
-  record({ figure: `${label}, CPU of the web process`, unit: 'ms/min', ours: ours.byRole.get('web process') ?? 0, digits: 0,
-    note: `Chromium's renderers: ${(chromium.byRole.get('renderer') ?? 0).toFixed(0)}` });
+  record({ figure: `${label}, CPU of the core`, unit: 'ms/min', ours: of(ours, 'core'), digits: 0,
+    note: `Chromium's browser process: ${of(chromium, 'browser').median.toFixed(0)}` });
+  record({ figure: `${label}, CPU of the web process`, unit: 'ms/min', ours: of(ours, 'web process'), digits: 0,
+    note: `Chromium's renderers: ${of(chromium, 'renderer').median.toFixed(0)}` });
 }
