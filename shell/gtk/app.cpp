@@ -117,6 +117,21 @@ class GtkPluginContext final : public PluginContext {
 
 }  // namespace
 
+namespace {
+
+// Shows the configured windows that are still open and hidden (the set-up hook may have shown
+// or closed some), each taking the focus if its options asked for it.
+void show_configured_windows(const std::vector<std::pair<std::weak_ptr<WindowHost>, bool>>& windows) {
+  for (const auto& [weak, focused] : windows) {
+    auto host = weak.lock();
+    if (!host || host->closing || gtk_widget_get_visible(GTK_WIDGET(host->window))) continue;
+    gtk_widget_show(GTK_WIDGET(host->window));
+    if (focused) gtk_window_present(host->window);
+  }
+}
+
+}  // namespace
+
 Result<void> Builder::run(AppConfig config) {
   // The state lives for the whole process: windows, tasks and late replies refer to it.
   static AppState* running = nullptr;
@@ -156,14 +171,22 @@ Result<void> Builder::run(AppConfig config) {
       return fail(platform::with_context("plugin " + std::string(plugin->name()) + " failed to start: ", started.error()));
   }
 
+  // The configured windows are created hidden and shown once the set-up hook has run: what the
+  // hook changes that X reads only when a window is mapped (override-redirect, for one) then
+  // holds from the first map, instead of the window being withdrawn and mapped again while the
+  // main thread waits for the window manager.
+  std::vector<std::pair<std::weak_ptr<WindowHost>, bool>> to_show;
   for (const auto& options : state->config.windows) {
-    if (auto host = open_window(*state, options); !host)
-      return fail(platform::with_context("window \"" + options.label + "\": ", host.error()));
+    WindowOptions hidden = options;
+    hidden.visible = false;
+    auto host = open_window(*state, hidden);
+    if (!host) return fail(platform::with_context("window \"" + options.label + "\": ", host.error()));
+    if (options.visible) to_show.emplace_back(*host, options.focused);
   }
 
   // The set-up hook runs on the main thread once the loop is ready.
-  if (setup_) {
-    post_to_main([state, hook = std::move(setup_)] {
+  post_to_main([state, hook = std::move(setup_), to_show = std::move(to_show)] {
+    if (hook) {
       // An error it returns ends the start; an exception it lets out is logged and the
       // program keeps running with what the hook had done.
       platform::mark_start_step("setup-hook-start");
@@ -174,8 +197,10 @@ Result<void> Builder::run(AppConfig config) {
         }
       });
       platform::mark_start_step("setup-hook-end");
-    });
-  }
+      if (state->fatal_error) return;
+    }
+    show_configured_windows(to_show);
+  });
   gtk_main();
   if (state->fatal_error) return fail(*state->fatal_error);
   return {};

@@ -5,7 +5,19 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { overlaySession, MAIN_PAGE, waitFor } from './notch_session.mjs';
 
-const session = overlaySession({ screen: '3024x1964x24', gdkScale: 2, permission: true });
+// What happens to the root window's children from before the program starts, as xev prints it.
+let rootEvents = null;
+const session = overlaySession({
+  screen: '3024x1964x24', gdkScale: 2, permission: true,
+  beforeProgram: async (s) => {
+    rootEvents = s.helper('xev', ['-root', '-event', 'substructure', '-event', 'property'], { DISPLAY: s.displayName });
+    // Listening once it reports a property written on the root window.
+    await waitFor(() => {
+      s.x('xprop', '-root', '-f', '_VELLUMBAR_TEST_MARK', '8s', '-set', '_VELLUMBAR_TEST_MARK', 'ready');
+      return rootEvents.output().includes('_VELLUMBAR_TEST_MARK');
+    }, { timeout: 10000, what: 'xev listening on the root window' });
+  },
+});
 
 // At scale 2 the notch zone is x 651…861 points (1302…1722 device pixels) and y up to
 // 37 points (75 device pixels); the panel zone 539…973 by up to 126 points.
@@ -31,6 +43,15 @@ test('the overlay is outside the window manager\'s stacking: on every desktop, a
   assert.match(props, /_NET_WM_WINDOW_TYPE\(ATOM\) = _NET_WM_WINDOW_TYPE_DOCK/);
   assert.match(props, /Client accepts input or input focus: False/);
   assert.match(props, /_GTK_FRAME_EXTENTS:\s+not found/);
+});
+
+test('the overlay is mapped once, already override-redirect: never framed nor withdrawn while it starts', () => {
+  const id = `0x${session.overlay.toString(16)}`;
+  // xev names the window on the line after each event's title.
+  const events = rootEvents.output().split(/\n(?=\S)/).filter((event) => new RegExp(`window ${id}\\b`).test(event));
+  const kinds = events.map((event) => event.split(' ')[0]);
+  assert.deepEqual(kinds.filter((kind) => /^(MapNotify|UnmapNotify|ReparentNotify)$/.test(kind)), ['MapNotify'], events.join('\n'));
+  assert.match(events.find((event) => event.startsWith('MapNotify')), /override YES/);
 });
 
 test('no setup window opens when the permission is recorded', async () => {
