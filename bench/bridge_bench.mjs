@@ -8,12 +8,22 @@
 //  - the round trip of a command call, page → core → page, timed inside the page: the
 //    median per call of sequential calls, their 99th percentile, and the throughput with
 //    many calls in flight at once.
+//  - for scale, Debian's Chromium starting on the same built page (served over HTTP from a
+//    free port), from the moment the benchmark starts the browser to the page's first
+//    contentful paint and its shape painted, on a profile an unmeasured first launch made
+//    (an ordinary start, as ours). Its DevTools port is not touched before the page asks for
+//    its first image, the same sign of a rendered page as ours.
 // Each figure is measured in every run (one program start each) and printed as the median
 // of the runs with their range. Prints figures; asserts nothing.
 //   node --experimental-websocket bench/bridge_bench.mjs [runs] [calls]   (defaults 5 and 500)
-import { waitFor } from '../tests/e2e/harness.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { builtPage, freePort, waitFor } from '../tests/e2e/harness.mjs';
 import { NotchSession } from '../tests/e2e/notch/notch_session.mjs';
+import { devtools, startChromiumApp } from './chromium.mjs';
 import { count, describe, median, percentile, record, summary } from './figures.mjs';
+import { servePage } from './page_server.mjs';
 
 const PAGE = 'vellumbar://localhost/';
 const runs = count('BRIDGE_RUNS', Number(process.argv[2] ?? 5), 5);
@@ -101,6 +111,54 @@ const pageSteps = `(() => {
   return steps;
 })()`;
 
+// A request for a file of the rendered page: anything but its document, script and style sheets.
+const RENDERED_REQUEST = /\.(?!html$|js$|css$)[^./]+$/;
+
+// Chromium's start on the same page, `launches` measured launches after one that makes the
+// profile: {fcp, shape} lists of ms from starting the browser.
+async function chromiumStarts(launches) {
+  const desktop = new NotchSession({});
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
+  const server = await servePage(builtPage);
+  let requested = [];
+  server.on('request', (request) => requested.push(new URL(request.url, 'http://localhost').pathname));
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const starts = { fcp: [], shape: [] };
+  try {
+    await desktop.startDisplay();
+    await desktop.startBus();
+    for (let launch = 0; launch <= launches; launch++) {
+      requested = [];
+      const port = await freePort();
+      const startedAt = Date.now();
+      const { browser, target } = await startChromiumApp(desktop, { profile, address, port });
+      let page = null;
+      try {
+        await waitFor(() => requested.some((file) => RENDERED_REQUEST.test(file)), { timeout: 30000, interval: 20, what: "Chromium's page rendered" });
+        page = devtools(target.webSocketDebuggerUrl);
+        const steps = await waitFor(async () => {
+          const at = await page.evaluate(pageSteps);
+          return at['vellumbar:shape-painted'] && at['first-contentful-paint'] ? at : null;
+        }, { timeout: 10000, interval: 50, what: "the shape painted in Chromium" });
+        if (launch > 0) {
+          starts.fcp.push(steps['first-contentful-paint'] - startedAt);
+          starts.shape.push(steps['vellumbar:shape-painted'] - startedAt);
+        }
+      } finally {
+        page?.close();
+        // The next launch must find the profile free, not hand its window to this browser.
+        browser.kill('SIGTERM');
+        await waitFor(() => browser.exitCode !== null || browser.signalCode !== null, { timeout: 20000, what: 'Chromium to end' });
+      }
+    }
+  } finally {
+    await desktop.stop();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  }
+  return starts;
+}
+
 const timelines = STEPS.map(() => []);
 const trips = Object.fromEntries(COMMANDS.map((cmd) => [cmd, { median: [], p99: [], perSecond: [] }]));
 for (let run = 0; run < runs; run++) {
@@ -165,6 +223,12 @@ for (const label of ['main() entered', 'GTK ready', 'main page requested', 'page
   record({ figure: `Start → ${label}`, unit: 'ms', ours: step.runs ? step : null, digits: 0, note: 'step of the start timeline' });
 }
 const shape = stepFigure('shape painted (page)');
-record({ figure: 'Start → notch shape painted', unit: 'ms', ours: shape.runs ? shape : null, digits: 0, budget: { below: 300, text: '< 300 ms' } });
 const paint = stepFigure('first contentful paint (page)');
-record({ figure: 'Start → first contentful paint', unit: 'ms', ours: paint.runs ? paint : null, digits: 0, budget: { below: 300, text: '< 300 ms' } });
+const chromium = await chromiumStarts(runs);
+const [chromiumShape, chromiumPaint] = [summary(chromium.shape), summary(chromium.fcp)];
+console.log(`Chromium on the same page, ms from starting the browser (median of ${runs} launches, range):`);
+console.log(`  first contentful paint ${describe(chromiumPaint, 'ms', 0)}; shape painted ${describe(chromiumShape, 'ms', 0)}`);
+record({ figure: 'Start → notch shape painted', unit: 'ms', ours: shape.runs ? shape : null, chromium: chromiumShape, digits: 0,
+  budget: { below: 300, text: '< 300 ms' } });
+record({ figure: 'Start → first contentful paint', unit: 'ms', ours: paint.runs ? paint : null, chromium: chromiumPaint, digits: 0,
+  budget: { below: 300, text: '< 300 ms' } });

@@ -24,6 +24,7 @@ import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep } from '../tests/e2e/notch/n
 import { processTable, processTree, pss } from './process_tree.mjs';
 import { record, seconds } from './figures.mjs';
 import { servePage } from './page_server.mjs';
+import { CHROMIUM_FLAGS } from './chromium.mjs';
 
 let httpPort;  // picked free when the server of dist/ starts
 const settleSeconds = seconds('SETTLE_SECONDS', 20, 5);
@@ -38,8 +39,6 @@ const windows = [
   { route: '/setup', width: 270, height: 300 },
 ];
 
-const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
 
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -30,6 +30,7 @@ import { NotchSession, MAIN_PAGE, sleep } from '../tests/e2e/notch/notch_session
 import { processTable, processTree } from './process_tree.mjs';
 import { count, quick, record, seconds, summary } from './figures.mjs';
 import { servePage } from './page_server.mjs';
+import { devtools, startChromiumApp } from './chromium.mjs';
 
 const measureSeconds = seconds('PLAYING_SECONDS', 20, 10);
 const runs = count('PLAYING_RUNS', quick ? 1 : 3);
@@ -38,8 +39,6 @@ const runs = count('PLAYING_RUNS', quick ? 1 : 3);
 const SETTLE_MS = 7000;
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 const fakePlayer = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../tests/e2e/fake_mpris_player.py');
-const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
 const TRACK = { track_name: 'Idle', album_name: 'Album', artist_name: 'Artist', artwork_url: '', track_number: '1', player_state: 'playing' };
 const SCENARIOS = [
   { name: 'music', label: 'Music playing, collapsed' },
@@ -125,42 +124,6 @@ const standInShell = (music) => `(() => {
   });
 })()`;
 
-// One message to Chromium's page over its DevTools socket.
-function devtools(socketUrl) {
-  const ws = new WebSocket(socketUrl);
-  let next = 1;
-  const pending = new Map();
-  ws.onmessage = (message) => {
-    const data = JSON.parse(message.data);
-    const done = pending.get(data.id);
-    if (done) {
-      pending.delete(data.id);
-      done(data);
-    }
-  };
-  const opened = new Promise((resolve, reject) => {
-    ws.onopen = resolve;
-    ws.onerror = () => reject(new Error(`cannot connect to ${socketUrl}`));
-  });
-  return {
-    async send(method, params = {}) {
-      await opened;
-      const id = next++;
-      const reply = new Promise((resolve) => pending.set(id, resolve));
-      ws.send(JSON.stringify({ id, method, params }));
-      const data = await reply;
-      if (data.error) throw new Error(`${method}: ${data.error.message}`);
-      return data.result;
-    },
-    async evaluate(expression) {
-      const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
-      if (exceptionDetails) throw new Error(`page error: ${exceptionDetails.text}`);
-      return result.value;
-    },
-    close: () => ws.close(),
-  };
-}
-
 async function measureChromium(scenario) {
   const desktop = new NotchSession({});
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-bench-chromium-'));
@@ -171,12 +134,7 @@ async function measureChromium(scenario) {
     await desktop.startDisplay();
     await desktop.startBus();
     const address = `http://127.0.0.1:${server.address().port}/`;
-    const browser = desktop.helper('/usr/bin/chromium', [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, `--remote-debugging-port=${port}`,
-      '--window-size=520,146', `--app=${address}`], desktop.desktopEnv());
-    const target = await waitFor(async () => {
-      const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-      return list.find((t) => t.type === 'page' && t.url.startsWith(address));
-    }, { timeout: 30000, what: "Chromium's page" });
+    const { browser, target } = await startChromiumApp(desktop, { profile, address, port });
     page = devtools(target.webSocketDebuggerUrl);
     // The stand-in is in place before the page's own script, from the next load on.
     await page.send('Page.enable');
