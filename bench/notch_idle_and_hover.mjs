@@ -3,7 +3,11 @@
 //
 //   node --experimental-websocket bench/notch_idle_and_hover.mjs
 //   IDLE_SECONDS=60 (20 with BENCH_QUICK=1) and HOVER_TRIALS=20 change the measuring
-//   window and the trials (at least five).
+//   window and the trials (at least five); IDLE_SETTLE_SECONDS=30 (5) the wait before it.
+//
+// The idle window starts once the start's own work is over: the web process compiles and
+// collects for about half a minute after the page has loaded. The page's inspector is
+// closed for the window, so its connection is not counted as the program's.
 //
 // Runs build/vellumbar (or VELLUMBAR_BINARY) under Xvfb at scale 2 on a 3024-pixel-wide
 // screen with openbox and the permission recorded, on a free display and inspector port.
@@ -14,6 +18,7 @@ import { threads, threadDelta } from './threads.mjs';
 import { count, percentile, record, seconds, summary } from './figures.mjs';
 
 const idleSeconds = seconds('IDLE_SECONDS', 60, 20);
+const settleSeconds = seconds('IDLE_SETTLE_SECONDS', 30, 5);
 const hoverTrials = count('HOVER_TRIALS', 20, 5);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 
@@ -24,7 +29,8 @@ try {
   await session.target(MAIN_PAGE);
   await session.recordNotchHovered();
   session.movePointer(100, 1500);
-  await sleep(5000);  // start-up work settles
+  session.disconnect();
+  await sleep(settleSeconds * 1000);
 
   // Idle: the notch collapsed, the pointer still, no music.
   const before = processTree(session.program.pid);
@@ -56,7 +62,7 @@ try {
   for (const [name, ticks] of [...byName].sort((a, b) => b[1] - a[1])) {
     console.log(`  ${name.padEnd(24)} ${perMinute(ticks).toFixed(0).padStart(6)} ms per minute`);
   }
-  const window = `one window of ${idleSeconds} s; clock tick ${(1000 / ticksPerSecond).toFixed(0)} ms`;
+  const window = `one window of ${idleSeconds} s after ${settleSeconds} s settling, inspector closed; clock tick ${(1000 / ticksPerSecond).toFixed(0)} ms`;
   record({ figure: 'Idle CPU, all processes', unit: 'ms/min', ours: perMinute(total), digits: 0, budget: { max: 120, text: '≤ 120 ms/min' }, note: window });
   record({ figure: 'Idle CPU, core', unit: 'ms/min', ours: perMinute(core), digits: 0, budget: { max: 60, text: '≤ 60 ms/min' } });
   record({ figure: 'Idle CPU, web process', unit: 'ms/min', ours: perMinute(web), digits: 0, budget: { max: 30, text: '≤ 30 ms/min' } });
