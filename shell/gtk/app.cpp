@@ -115,18 +115,20 @@ class GtkPluginContext final : public PluginContext {
   AppState& state_;
 };
 
-}  // namespace
-
-namespace {
+// A configured window that the start shows once the set-up hook has run.
+struct WindowToShow {
+  std::weak_ptr<WindowHost> host;
+  bool focused;
+};
 
 // Shows the configured windows that are still open and hidden (the set-up hook may have shown
 // or closed some), each taking the focus if its options asked for it.
-void show_configured_windows(const std::vector<std::pair<std::weak_ptr<WindowHost>, bool>>& windows) {
-  for (const auto& [weak, focused] : windows) {
-    auto host = weak.lock();
+void show_configured_windows(const std::vector<WindowToShow>& windows) {
+  for (const auto& window : windows) {
+    auto host = window.host.lock();
     if (!host || host->closing || gtk_widget_get_visible(GTK_WIDGET(host->window))) continue;
     gtk_widget_show(GTK_WIDGET(host->window));
-    if (focused) gtk_window_present(host->window);
+    if (window.focused) gtk_window_present(host->window);
   }
 }
 
@@ -175,13 +177,13 @@ Result<void> Builder::run(AppConfig config) {
   // hook changes that X reads only when a window is mapped (override-redirect, for one) then
   // holds from the first map, instead of the window being withdrawn and mapped again while the
   // main thread waits for the window manager.
-  std::vector<std::pair<std::weak_ptr<WindowHost>, bool>> to_show;
+  std::vector<WindowToShow> to_show;
   for (const auto& options : state->config.windows) {
     WindowOptions hidden = options;
     hidden.visible = false;
     auto host = open_window(*state, hidden);
     if (!host) return fail(platform::with_context("window \"" + options.label + "\": ", host.error()));
-    if (options.visible) to_show.emplace_back(*host, options.focused);
+    if (options.visible) to_show.push_back({*host, options.focused});
   }
 
   // The set-up hook runs on the main thread once the loop is ready.
