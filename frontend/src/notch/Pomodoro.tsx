@@ -53,7 +53,8 @@ function usePomodoroCountdown(panelOpen: boolean): TimerControls {
     };
     const countdown = new Countdown(clock.targetOf(pomodoroTimer, Date.now()), {
       onReading(next) {
-        // A reading taken while standing (a start, a pause, new lengths) is always drawn.
+        // A reading taken while the countdown stands (after a pause, or new lengths) is always drawn;
+        // a start is made only from the open panel, so its first reading is drawn as a tick.
         const drawn = drawTicks.current || !countdown.isStarted;
         latest.current = { reading: next, drawn };
         if (drawn) setReading(next);
