@@ -30,6 +30,10 @@ class PointerReader {
     (void)at_most;
     return true;
   }
+
+  // Whether every move is reported to wait_for_motion, so a caller at rest never needs to
+  // read again to catch a move that came without a sign.
+  virtual bool sees_every_move() const { return false; }
 };
 
 // Platform-specific: on Linux/X11 the reader has a display connection of its own, so
@@ -39,5 +43,15 @@ class PointerReader {
 // is seen only when `at_most` ends; without XInput 2 it returns true at once. On macOS it
 // needs the accessibility trust.
 Result<std::unique_ptr<PointerReader>> create_pointer_reader();
+
+// Where a desktop tells a program of the pointer only while it is over the program's own
+// windows (Wayland; X11 through XWayland), the pointer as one window sees it: its enter,
+// motion and leave events, in device pixels of the whole desktop like the global reader's.
+// While the pointer is outside the window's input area, position() answers a point far
+// below the window's top, where nothing at the top edge of a screen reaches. Every move
+// over the window ends a wait, so sees_every_move() is true. `native_window` is the shell's
+// native toplevel (a GtkWindow*); call this on the main thread, then use the reader from one
+// other thread. It needs no permission.
+Result<std::unique_ptr<PointerReader>> create_window_pointer_reader(void* native_window);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/json.hpp"
 
@@ -26,8 +27,16 @@ struct PhysicalSize {
   uint32_t height = 0;
 };
 
+// A rectangle of a window, in logical pixels from its top-left corner.
+struct LogicalRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
 struct Monitor {
-  std::string name;
+  std::string name;  // its connector ("eDP-1"), where the desktop says
   PhysicalPosition position;  // device pixels
   PhysicalSize size;          // device pixels
   double scale_factor = 1;
@@ -68,6 +77,7 @@ class Window {
   App& app() const { return *app_; }
 
   Result<void> set_size(LogicalSize size) const;
+  // Platform-specific (Wayland): not supported; the compositor places windows.
   Result<void> set_position(PhysicalPosition position) const;
   Result<void> set_title(const std::string& title) const;
   // The monitor that holds most of the window; nothing when none does.
@@ -75,10 +85,16 @@ class Window {
   // The display's primary monitor (the first one when none is marked); nothing when there
   // is no monitor at all.
   Result<std::optional<Monitor>> primary_monitor() const;
+  // Every monitor of the display, in the display's order.
+  Result<std::vector<Monitor>> monitors() const;
   Result<void> set_focus() const;
   // true: pointer events pass through to what lies below; false: the window takes them.
   Result<void> set_ignore_cursor_events(bool ignore) const;
+  // Only `area` of the window takes the pointer; everywhere else events pass through to
+  // what lies below, as with set_ignore_cursor_events(true).
+  Result<void> set_input_area(LogicalRect area) const;
   Result<void> close() const;
+  // Platform-specific (Wayland): not supported; the compositor places windows.
   Result<void> center() const;
 
   // Called on the main thread for each window event; a close request goes on to

@@ -1,5 +1,6 @@
 #include "src/app.hpp"
 
+#include "platform/display_session.hpp"
 #include "platform/log.hpp"
 #include "platform/start_trace.hpp"
 #include "shell/plugins/plugins.hpp"
@@ -26,6 +27,8 @@ int run() {
     platform::log_error("error while running vellumbar application: ", reason);
     return 1;
   };
+  // Before the toolkit starts: it opens the display it is told to.
+  if (auto backend = platform::choose_display_backend(); !backend) return fatal(backend.error());
   auto commands = command_table();
   if (!commands) return fatal(commands.error());
   shell::Builder builder;

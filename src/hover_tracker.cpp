@@ -66,7 +66,9 @@ void HoverTracker::run(std::stop_token stop) {
     }
     // Outside the flag's lock, so a `hide_notch` never waits on a still pointer.
     if (!paced) pause_();
-    paced = !pointer_.wait_for_motion(stop, rest_recheck_interval);
+    const std::chrono::milliseconds rest =
+        pointer_.sees_every_move() ? std::chrono::milliseconds(unchecked_rest_interval) : rest_recheck_interval;
+    paced = !pointer_.wait_for_motion(stop, rest);
   }
 }
 
@@ -77,7 +79,7 @@ void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
 
   // A permission recorded earlier may have been withdrawn since.
   if (!platform::is_accessibility_trusted(true)) return;
-  auto pointer = platform::create_pointer_reader();
+  auto pointer = start.open_pointer();
   if (!pointer) {
     platform::log_error("Hover tracking stopped: ", pointer.error());
     return;

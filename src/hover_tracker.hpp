@@ -20,6 +20,9 @@ inline constexpr std::chrono::seconds permission_poll_interval{1};
 // At rest the tracker waits for the pointer to move instead of polling; a pointer moved
 // without a device's motion (a warp) is still seen within this time.
 inline constexpr std::chrono::seconds rest_recheck_interval{2};
+// A reader that sees every move needs no recheck: the rest then waits a day at a time, which
+// in effect is for ever and stays within the waits' millisecond counts.
+inline constexpr std::chrono::hours unchecked_rest_interval{24};
 
 // One poll after another; the time of the last expansion starts at construction.
 class HoverTracker {
@@ -67,6 +70,10 @@ struct HoverTrackerStart {
   std::shared_ptr<const MonitorBoard> monitor;  // replaced when the monitor changes
   std::function<bool()> permission_recorded;  // the recorded accessibility permission
   NotchOutputs outputs;
+  // Opens the pointer reader once the permission is recorded: the global one (the default)
+  // or one fed by the overlay's own events.
+  std::function<platform::Result<std::unique_ptr<platform::PointerReader>>()> open_pointer =
+      platform::create_pointer_reader;
 };
 
 // The tracker task, run on a background thread until `stop` asks it to end: waits for

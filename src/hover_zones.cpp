@@ -14,7 +14,21 @@ bool inside(int32_t centre, double width, double height, PointerPoints pointer) 
   return centre - half <= pointer.x && pointer.x <= centre + half && pointer.y <= whole(height);
 }
 
+WindowRect in_window(double window_width, double width, double height) {
+  const auto half = static_cast<int32_t>(whole(width * 0.5));
+  const auto middle = static_cast<int32_t>(whole(window_width * 0.5));
+  return {middle - half, 0, 2 * half + 1, static_cast<int32_t>(whole(height)) + 1};
+}
+
 }  // namespace
+
+WindowRect notch_zone_in_window(const HoverZones& zones, double window_width) {
+  return in_window(window_width, zones.notch_width, zones.notch_height);
+}
+
+WindowRect panel_zone_in_window(const HoverZones& zones, double window_width) {
+  return in_window(window_width, zones.focused_width, zones.focused_height);
+}
 
 bool over_notch_zone(const HoverZones& zones, PointerPoints pointer) {
   return inside(zones.centre, zones.notch_width, zones.notch_height, pointer);

@@ -33,6 +33,20 @@ inline constexpr int64_t brush_past_ms = 800;
 bool over_notch_zone(const HoverZones& zones, PointerPoints pointer);
 bool inside_panel_zone(const HoverZones& zones, PointerPoints pointer);
 
+// A zone as a rectangle of the overlay window, in points from its top-left corner, for a
+// window `window_width` points wide centred on the screen's middle: each zone's columns and
+// rows, its bounds included, from the window's top edge down.
+struct WindowRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  bool operator==(const WindowRect&) const = default;
+};
+WindowRect notch_zone_in_window(const HoverZones& zones, double window_width);
+WindowRect panel_zone_in_window(const HoverZones& zones, double window_width);
+
 // The tracker's decision for one poll; `enlarged` is the flag's current value.
 HoverAction decide_hover(const HoverZones& zones, PointerPoints pointer, bool enlarged,
                          int64_t ms_since_expansion);

@@ -1,11 +1,35 @@
 #include "src/notch_expansion.hpp"
 
+#include <mutex>
+
 #include "platform/log.hpp"
 #include "shell/main_thread.hpp"
 
 namespace vellumbar {
 
 FifoLocked<bool> NOTCH_ENLARGED{false};
+
+namespace {
+
+std::mutex overlay_input_mutex;  // guards current_overlay_input
+OverlayInput current_overlay_input;
+
+shell::LogicalRect logical(const WindowRect& area) {
+  return {static_cast<double>(area.x), static_cast<double>(area.y), static_cast<double>(area.width),
+          static_cast<double>(area.height)};
+}
+
+}  // namespace
+
+void set_overlay_input(OverlayInput input) {
+  std::lock_guard lock(overlay_input_mutex);
+  current_overlay_input = input;
+}
+
+OverlayInput overlay_input() {
+  std::lock_guard lock(overlay_input_mutex);
+  return current_overlay_input;
+}
 
 void expand(bool& enlarged, const NotchOutputs& outputs) {
   enlarged = true;
@@ -35,7 +59,13 @@ NotchOutputs notch_outputs(shell::App app) {
       .set_clickable =
           [app](bool clickable) {
             shell::post_to_main([app, clickable]() mutable {
-              if (auto overlay = app.get_window("main")) {
+              auto overlay = app.get_window("main");
+              if (!overlay) return;
+              const OverlayInput input = overlay_input();
+              const std::optional<WindowRect>& area = clickable ? input.expanded : input.collapsed;
+              if (area) {
+                (void)overlay->set_input_area(logical(*area));
+              } else {
                 (void)overlay->set_ignore_cursor_events(!clickable);
               }
             });

@@ -5,14 +5,32 @@
 // touch it; the tracker holds the flag from its decision through its pause, so a waiting
 // `hide_notch` goes next.
 #include <functional>
+#include <optional>
 
 #include "shell/app.hpp"
 #include "src/fifo_mutex.hpp"
+#include "src/hover_zones.hpp"
 
 namespace vellumbar {
 
 // Whether the notch is expanded. Starts false.
 extern FifoLocked<bool> NOTCH_ENLARGED;
+
+// Which part of the overlay takes the pointer in each state. Where the program can read the
+// pointer anywhere (X11 on its own), the collapsed overlay takes none of it, so every click
+// reaches the windows below, and the expanded one all of it. Where the desktop shows the
+// program the pointer only over its own windows (Wayland, XWayland), the collapsed overlay
+// has to take the notch's zone, or the tracker would never hear the pointer arrive, and the
+// expanded one takes the panel's zone.
+struct OverlayInput {
+  std::optional<WindowRect> collapsed;  // nothing: none of the window
+  std::optional<WindowRect> expanded;   // nothing: all of it
+};
+
+// The areas in force for the running program, set once the tracker knows the zones' sizes.
+// Until then the collapsed overlay takes nothing. Any thread.
+void set_overlay_input(OverlayInput input);
+OverlayInput overlay_input();
 
 // What a transition changes outside the flag.
 struct NotchOutputs {
@@ -34,6 +52,7 @@ void hide_notch_under(FifoLocked<bool>& flag, const NotchOutputs& outputs);
 // user interface while they hold NOTCH_ENLARGED; a reply queued afterwards still reaches
 // the page after them. A failed emission is reported on standard output and otherwise
 // ignored; a failed switch of click-through, or a missing "main" window, is ignored.
+// The overlay takes the pointer by overlay_input().
 NotchOutputs notch_outputs(shell::App app);
 
 // Collapses the notch: every window hears "notch_hovered" false, even when the notch

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "platform/desktop_portal.hpp"
+#include "platform/display_session.hpp"
 #include "platform/log.hpp"
+#include "platform/pointer.hpp"
 #include "platform/window_behaviour.hpp"
 #include "shell/main_thread.hpp"
 #include "src/dimensions.hpp"
@@ -39,20 +41,43 @@ shell::Result<void> open_setup_window(shell::App& app) {
   return setup->set_focus();
 }
 
-// The primary monitor: the one a notch would be on, and the one the desktop's panels
-// are placed by.
-MonitorArea primary_monitor_of(const shell::Window& window) {
-  const MonitorArea unknown{.scale = designed_scale};
+// The monitor the overlay goes on, by its area and its connector's name.
+struct OverlayMonitor {
+  MonitorArea area{.scale = designed_scale};
+  std::string name;
+
+  bool operator==(const OverlayMonitor&) const = default;
+};
+
+OverlayMonitor described(const shell::Monitor& monitor) {
+  return {.area = {.origin_x = monitor.position.x,
+                   .origin_y = monitor.position.y,
+                   .physical_width = monitor.size.width,
+                   .scale = monitor.scale_factor},
+          .name = monitor.name};
+}
+
+// On X11 the primary monitor (the first one when none is marked): the one the desktop's
+// panels are placed by. Where the compositor places the overlay (Wayland), which marks no
+// monitor primary, the laptop's own panel comes first: the notch is there.
+OverlayMonitor overlay_monitor_of(const shell::Window& window, bool built_in_first) {
+  if (built_in_first) {
+    auto all = window.monitors();
+    if (!all) {
+      platform::log_line("Failed to get the monitor: ", all.error());
+      return {};
+    }
+    for (const auto& monitor : *all) {
+      if (is_built_in_panel(monitor.name)) return described(monitor);
+    }
+  }
   auto monitor = window.primary_monitor();
   if (!monitor) {
     platform::log_line("Failed to get the monitor: ", monitor.error());
-    return unknown;
+    return {};
   }
-  if (!*monitor) return unknown;
-  return {.origin_x = (*monitor)->position.x,
-          .origin_y = (*monitor)->position.y,
-          .physical_width = (*monitor)->size.width,
-          .scale = (*monitor)->scale_factor};
+  if (!*monitor) return {};
+  return described(**monitor);
 }
 
 // The top centre of the monitor. The window's size is the same for every model, so it is
@@ -83,10 +108,18 @@ shell::Result<void> open_setup_window_on_first_run(shell::App& app) {
   return open_setup_window(app);
 }
 
+// At the top centre of the monitor: pinned there where the compositor places windows,
+// moved there everywhere else.
+shell::Result<void> move_overlay_to(shell::Window& overlay, void* native, const OverlayMonitor& monitor) {
+  auto pinned = platform::pin_to_top_centre(native, monitor.name);
+  if (pinned || pinned.error().kind != platform::ErrorKind::NotSupported) return pinned;
+  return overlay.set_position(overlay_position(monitor.area));
+}
+
 // The overlay over the top centre of its monitor, at the notch's window size, above the
 // menu bar.
-shell::Result<void> place_overlay(shell::Window& overlay, void* native, const MonitorArea& monitor) {
-  if (auto done = overlay.set_position(overlay_position(monitor)); !done) return done;
+shell::Result<void> place_overlay(shell::Window& overlay, void* native, const OverlayMonitor& monitor) {
+  if (auto done = move_overlay_to(overlay, native, monitor); !done) return done;
   const Dimensions dimensions;
   if (auto done = overlay.set_size({dimensions.window_width, dimensions.window_height}); !done) {
     return done;
@@ -109,17 +142,42 @@ void follow_desktop_appearance() {
   });
 }
 
+// Where the desktop shows the program the pointer only over its own windows, the tracker
+// reads it from the overlay's events, and the overlay takes the pointer over the notch's
+// zone even while collapsed, so that the pointer's arrival there is seen at all.
+std::function<platform::Result<std::unique_ptr<platform::PointerReader>>()> overlay_pointer(
+    shell::App app, const HoverZones& zones, NotchOutputs outputs) {
+  return [app, zones, outputs]() mutable -> platform::Result<std::unique_ptr<platform::PointerReader>> {
+    auto reader = shell::run_on_main([&]() -> platform::Result<std::unique_ptr<platform::PointerReader>> {
+      auto overlay = app.get_window("main");
+      if (!overlay) return platform::fail("the \"main\" window does not exist");
+      auto native = overlay->native_window();
+      if (!native) return platform::fail(native.error());
+      return platform::create_window_pointer_reader(*native);
+    });
+    if (!reader) return reader;
+    const Dimensions dimensions;
+    set_overlay_input({.collapsed = notch_zone_in_window(zones, dimensions.window_width),
+                       .expanded = panel_zone_in_window(zones, dimensions.window_width)});
+    // Nothing has expanded the notch before its tracker runs.
+    outputs.set_clickable(false);
+    return reader;
+  };
+}
+
 // Click-through until the pointer reaches the notch, then the tracker on a background
 // thread. Its zones' sizes follow the machine's model, which the tracker waits for there.
-void start_hover_tracker(shell::App& app, shell::Window& overlay, std::shared_ptr<const MonitorBoard> monitor) {
+void start_hover_tracker(shell::App& app, shell::Window& overlay, std::shared_ptr<const MonitorBoard> monitor,
+                         bool pointer_only_over_overlay) {
   // A failure here is not fatal.
   (void)overlay.set_ignore_cursor_events(true);
 
-  background_tasks().start([monitor = std::move(monitor), outputs = notch_outputs(app)](std::stop_token stop) {
+  background_tasks().start([app, monitor = std::move(monitor), outputs = notch_outputs(app),
+                            pointer_only_over_overlay](std::stop_token stop) {
     const auto model = machine_model().wait(stop);
     if (!model) return;
     const Dimensions dimensions = Dimensions::for_model(*model);
-    const HoverTrackerStart tracker{
+    HoverTrackerStart tracker{
         .zones = {.notch_width = dimensions.notch_width,
                   .notch_height = dimensions.notch_height,
                   .focused_width = dimensions.focused_width,
@@ -128,24 +186,31 @@ void start_hover_tracker(shell::App& app, shell::Window& overlay, std::shared_pt
         .permission_recorded = [] { return PREFERENCES.copy().accessibility_permission; },
         .outputs = outputs,
     };
+    if (pointer_only_over_overlay) tracker.open_pointer = overlay_pointer(app, tracker.zones, outputs);
     run_hover_tracker(tracker, stop);
   });
 }
 
-// When the primary monitor is resized, moved, rescaled or replaced while the program runs,
-// the overlay moves to the top centre of the new one and the tracker's zones go with it.
-// Runs on the main thread; a change that leaves the primary monitor as it was does nothing.
-void follow_primary_monitor(shell::App& app, shell::Window overlay, std::shared_ptr<MonitorBoard> board,
-                            MonitorArea placed) {
-  auto followed = app.on_monitors_changed([overlay, board, placed]() mutable {
-    const MonitorArea now = primary_monitor_of(overlay);
+// When the overlay's monitor is resized, moved, rescaled or replaced while the program runs
+// (or the built-in panel comes back), the overlay moves to the top centre of the one it now
+// belongs on and the tracker's zones go with it. Runs on the main thread; a change that
+// leaves that monitor as it was does nothing.
+void follow_overlay_monitor(shell::App& app, shell::Window overlay, std::shared_ptr<MonitorBoard> board,
+                            OverlayMonitor placed, bool built_in_first) {
+  auto followed = app.on_monitors_changed([overlay, board, placed, built_in_first]() mutable {
+    const OverlayMonitor now = overlay_monitor_of(overlay, built_in_first);
     if (now == placed) return;
-    if (auto moved = overlay.set_position(overlay_position(now)); !moved) {
+    auto native = overlay.native_window();
+    if (!native) {
+      platform::log_error("The overlay could not follow the monitor: ", native.error());
+      return;
+    }
+    if (auto moved = move_overlay_to(overlay, *native, now); !moved) {
       platform::log_error("The overlay could not follow the monitor: ", moved.error());
       return;
     }
     placed = now;
-    board->replace(now);
+    board->replace(now.area);
   });
   if (!followed) platform::log_error("Not following monitor changes: ", followed.error());
 }
@@ -167,14 +232,15 @@ shell::Result<void> setup(shell::App& app) {
   if (auto done = set_overlay_behaviour(*overlay, *native); !done) return done;
   if (auto done = open_setup_window_on_first_run(app); !done) return done;
 
-  const MonitorArea monitor = primary_monitor_of(*overlay);
+  const bool built_in_first = platform::current_display_backend() == platform::DisplayBackend::Wayland;
+  const OverlayMonitor monitor = overlay_monitor_of(*overlay, built_in_first);
   if (auto done = place_overlay(*overlay, *native, monitor); !done) return done;
 
   start_now_playing_poller(app);
   follow_desktop_appearance();
-  auto board = std::make_shared<MonitorBoard>(monitor);
-  start_hover_tracker(app, *overlay, board);
-  follow_primary_monitor(app, *overlay, std::move(board), monitor);
+  auto board = std::make_shared<MonitorBoard>(monitor.area);
+  start_hover_tracker(app, *overlay, board, platform::pointer_seen_only_over_own_windows());
+  follow_overlay_monitor(app, *overlay, std::move(board), monitor, built_in_first);
   return {};
 }
 

@@ -1,4 +1,4 @@
-// Synthetic key events on X11 through the XTest extension.
+// Synthetic key events on X11 through the XTest extension; none under a Wayland compositor.
 #include "platform/keystrokes.hpp"
 
 #include <X11/XKBlib.h>
@@ -8,7 +8,11 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <string_view>
+
+#include "platform/log.hpp"
 
 namespace platform {
 namespace {
@@ -94,9 +98,25 @@ class XTestKeystrokeSimulator final : public KeystrokeSimulator {
   Display* display_;
 };
 
+bool under_wayland_compositor() {
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (session && std::string_view(session) == "wayland") || (wayland && *wayland);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<KeystrokeSimulator>> create_keystroke_simulator() {
+  // Under a Wayland compositor there is no XTest that reaches it: XWayland's posts key events
+  // to X programs only, never to the compositor's own shortcuts.
+  if (under_wayland_compositor()) {
+    static std::once_flag said;
+    std::call_once(said, [] {
+      log_error("Key events cannot be posted: the desktop runs a Wayland compositor, which lets no program "
+                "press keys for another (there is no XTest)");
+    });
+    return not_supported("Wayland lets no program press keys for another (there is no XTest)");
+  }
   const char* name = std::getenv("DISPLAY");
   const std::string display_name = name != nullptr ? name : "";
   Display* display = XOpenDisplay(nullptr);

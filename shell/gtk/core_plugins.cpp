@@ -163,8 +163,16 @@ class WindowPlugin final : public Plugin {
     return {
         window_op("inner_size", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> { return to_json(inner_size(h)); }),
         window_op("outer_size", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> { return to_json(outer_size(h)); }),
-        window_op("inner_position", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> { return to_json(inner_position(h)); }),
-        window_op("outer_position", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> { return to_json(outer_position(h)); }),
+        window_op("inner_position", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> {
+          auto position = inner_position(h);
+          if (!position) return fail(position.error());
+          return to_json(*position);
+        }),
+        window_op("outer_position", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> {
+          auto position = outer_position(h);
+          if (!position) return fail(position.error());
+          return to_json(*position);
+        }),
         window_op("scale_factor", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> { return scale_factor(h); }),
         window_op("current_monitor", query, [](AppState&, WindowHost& h, const Json&) -> Result<Json> {
           auto monitor = current_monitor(h);

@@ -1,5 +1,8 @@
 #include "shell/window.hpp"
 
+#include <gdk/gdkwayland.h>
+
+#include "platform/monitor_names.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/gtk/window_ops.hpp"
 #include "shell/window_limits.hpp"
@@ -12,14 +15,19 @@ Monitor describe(GdkMonitor* monitor) {
   GdkRectangle area;
   gdk_monitor_get_geometry(monitor, &area);
   int scale = gdk_monitor_get_scale_factor(monitor);
-  const char* model = gdk_monitor_get_model(monitor);
-  return Monitor{model ? model : "",
+  return Monitor{platform::monitor_connector(monitor),
                  {area.x * scale, area.y * scale},
                  {static_cast<uint32_t>(area.width * scale), static_cast<uint32_t>(area.height * scale)},
                  static_cast<double>(scale)};
 }
 
 GdkDisplay* display_of(WindowHost& host) { return gtk_widget_get_display(GTK_WIDGET(host.window)); }
+
+// Wayland gives a program no say in where its toplevels are, and no way to learn it.
+bool placed_by_compositor(WindowHost& host) { return GDK_IS_WAYLAND_DISPLAY(display_of(host)); }
+Error unplaceable() {
+  return Error{ErrorKind::NotSupported, "the Wayland compositor places windows itself: a program cannot move them or learn where they are"};
+}
 
 }  // namespace
 
@@ -38,6 +46,7 @@ Result<void> set_size(WindowHost& host, LogicalSize requested) {
 Result<void> set_position(WindowHost& host, PhysicalPosition requested) {
   auto position = checked_window_position(requested.x, requested.y);
   if (!position) return fail(position.error());
+  if (placed_by_compositor(host)) return fail(unplaceable());
   // GTK places windows in logical units.
   double scale = scale_factor(host);
   gtk_window_move(host.window, static_cast<int>(position->x / scale), static_cast<int>(position->y / scale));
@@ -67,6 +76,14 @@ std::vector<Monitor> monitors(WindowHost& host) {
   return all;
 }
 
+void set_input_area(WindowHost& host, LogicalRect area) {
+  const cairo_rectangle_int_t rectangle{static_cast<int>(area.x), static_cast<int>(area.y),
+                                        static_cast<int>(area.width), static_cast<int>(area.height)};
+  cairo_region_t* region = cairo_region_create_rectangle(&rectangle);
+  gtk_widget_input_shape_combine_region(GTK_WIDGET(host.window), region);
+  cairo_region_destroy(region);
+}
+
 void set_ignore_cursor_events(WindowHost& host, bool ignore) {
   if (ignore) {
     // An empty input shape lets every pointer event through to what lies below.
@@ -80,15 +97,17 @@ void set_ignore_cursor_events(WindowHost& host, bool ignore) {
 
 void set_focus(WindowHost& host) { gtk_window_present(host.window); }
 
-void center(WindowHost& host) {
+Result<void> center(WindowHost& host) {
+  if (placed_by_compositor(host)) return fail(unplaceable());
   auto monitor = current_monitor(host);
-  if (!monitor) return;
+  if (!monitor) return {};
   double scale = monitor->scale_factor;
   int width, height;
   gtk_window_get_size(host.window, &width, &height);
   int x = static_cast<int>(monitor->position.x / scale + (monitor->size.width / scale - width) / 2);
   int y = static_cast<int>(monitor->position.y / scale + (monitor->size.height / scale - height) / 2);
   gtk_window_move(host.window, x, y);
+  return {};
 }
 
 Result<void> start_dragging(WindowHost& host) {
@@ -124,19 +143,21 @@ PhysicalSize outer_size(WindowHost& host) {
   return {static_cast<uint32_t>(frame.width * scale), static_cast<uint32_t>(frame.height * scale)};
 }
 
-PhysicalPosition inner_position(WindowHost& host) {
+Result<PhysicalPosition> inner_position(WindowHost& host) {
+  if (placed_by_compositor(host)) return fail(unplaceable());
   GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(host.window));
   int x = 0, y = 0;
   if (window) gdk_window_get_origin(window, &x, &y);
   double scale = scale_factor(host);
-  return {static_cast<int32_t>(x * scale), static_cast<int32_t>(y * scale)};
+  return PhysicalPosition{static_cast<int32_t>(x * scale), static_cast<int32_t>(y * scale)};
 }
 
-PhysicalPosition outer_position(WindowHost& host) {
+Result<PhysicalPosition> outer_position(WindowHost& host) {
+  if (placed_by_compositor(host)) return fail(unplaceable());
   int x, y;
   gtk_window_get_position(host.window, &x, &y);
   double scale = scale_factor(host);
-  return {static_cast<int32_t>(x * scale), static_cast<int32_t>(y * scale)};
+  return PhysicalPosition{static_cast<int32_t>(x * scale), static_cast<int32_t>(y * scale)};
 }
 
 Json to_json(PhysicalSize size) { return {{"width", size.width}, {"height", size.height}}; }
@@ -197,9 +218,22 @@ Result<std::optional<Monitor>> Window::primary_monitor() const {
   });
 }
 
+Result<std::vector<Monitor>> Window::monitors() const {
+  return with_window<std::vector<Monitor>>(*app_, label_, [&](WindowHost& host) -> Result<std::vector<Monitor>> {
+    return window_ops::monitors(host);
+  });
+}
+
 Result<void> Window::set_focus() const {
   return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
     window_ops::set_focus(host);
+    return {};
+  });
+}
+
+Result<void> Window::set_input_area(LogicalRect area) const {
+  return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
+    window_ops::set_input_area(host, area);
     return {};
   });
 }
@@ -224,8 +258,7 @@ Result<void> Window::close() const {
 
 Result<void> Window::center() const {
   return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
-    window_ops::center(host);
-    return {};
+    return window_ops::center(host);
   });
 }
 

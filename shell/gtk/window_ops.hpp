@@ -16,14 +16,17 @@ std::optional<Monitor> current_monitor(WindowHost& host);
 std::optional<Monitor> primary_monitor(WindowHost& host);
 std::vector<Monitor> monitors(WindowHost& host);
 void set_ignore_cursor_events(WindowHost& host, bool ignore);
+void set_input_area(WindowHost& host, LogicalRect area);
 void set_focus(WindowHost& host);
-void center(WindowHost& host);
+// Both fail as not supported on Wayland, where the compositor places windows.
+Result<void> center(WindowHost& host);
 Result<void> start_dragging(WindowHost& host);
 
 PhysicalSize inner_size(WindowHost& host);
 PhysicalSize outer_size(WindowHost& host);
-PhysicalPosition inner_position(WindowHost& host);
-PhysicalPosition outer_position(WindowHost& host);
+// Not supported on Wayland, which tells a program nothing of where its windows are.
+Result<PhysicalPosition> inner_position(WindowHost& host);
+Result<PhysicalPosition> outer_position(WindowHost& host);
 
 Json to_json(const Monitor& monitor);
 Json to_json(PhysicalSize size);

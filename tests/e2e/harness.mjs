@@ -228,7 +228,9 @@ EndSection
 
   environment() {
     const env = { ...process.env };
-    for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'WAYLAND_DISPLAY', 'GDK_SCALE'])
+    // A developer's Wayland session (WAYLAND_DISPLAY, XDG_SESSION_TYPE) would change how the program
+    // sees the pointer and posts keys; the private display is a plain X11 one.
+    for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'WAYLAND_DISPLAY', 'XDG_SESSION_TYPE', 'GDK_SCALE', 'GDK_BACKEND'])
       delete env[name];
     Object.assign(env, {
       DISPLAY: this.displayName,

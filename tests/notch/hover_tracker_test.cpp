@@ -68,8 +68,9 @@ const std::vector<std::string> unchanged{};
 // used up it asks the tracker to stop.
 class RestingPointer final : public platform::PointerReader {
  public:
-  RestingPointer(std::vector<std::string>& log, std::vector<DevicePoint> positions, std::deque<bool> waits)
-      : log_(log), waits_(std::move(waits)) {
+  RestingPointer(std::vector<std::string>& log, std::vector<DevicePoint> positions, std::deque<bool> waits,
+                 bool sees_every_move = false)
+      : log_(log), waits_(std::move(waits)), sees_every_move_(sees_every_move) {
     for (const DevicePoint& at : positions) positions_.then(at);
   }
   std::stop_token stop_token() const { return stop_.get_token(); }
@@ -89,11 +90,13 @@ class RestingPointer final : public platform::PointerReader {
     waits_.pop_front();
     return moved;
   }
+  bool sees_every_move() const override { return sees_every_move_; }
 
  private:
   std::vector<std::string>& log_;
   platform::fake::ScriptedPointer positions_;
   std::deque<bool> waits_;
+  bool sees_every_move_;
   std::stop_source stop_;
 };
 
@@ -291,6 +294,22 @@ TEST_F(Tracker, RunWaitsAgainAtOnceOnlyAfterARecheckThatFoundNoMotion) {
     EXPECT_EQ(recorder_.take(), c.seen) << c.what;
     EXPECT_FALSE(*flag_.lock()) << c.what;
   }
+}
+
+// A reader fed by the overlay's own events misses no move, so at rest nothing wakes the
+// tracker but the pointer: its waits have no recheck, and motion still reads and decides.
+TEST_F(Tracker, AReaderThatSeesEveryMoveIsNeverRecheckedAtRest) {
+  const std::string unchecked =
+      "wait " + std::to_string(std::chrono::milliseconds(unchecked_rest_interval).count());
+  std::vector<std::string> log;
+  RestingPointer pointer(log, {far_away, far_away, on_notch, on_notch, far_away}, {false, true},
+                         /*sees_every_move=*/true);
+  during_pause_ = [&log] { log.push_back("pause"); };
+  auto tracker = make_on(pointer);
+  tracker.run(pointer.stop_token());
+  EXPECT_EQ(log, (std::vector<std::string>{"read", "pause", unchecked, "read", unchecked, "read", "pause", "read",
+                                           "pause", "read", "pause", unchecked}));
+  EXPECT_EQ(recorder_.take(), (std::vector<std::string>{"hovered", "clickable", "unhovered", "click-through"}));
 }
 
 TEST_F(Tracker, HideNotchWhileCollapsedStillTellsThePages) {

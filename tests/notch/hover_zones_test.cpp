@@ -65,6 +65,32 @@ TEST(HoverZones, HalfWidthDropsItsFraction) {
   EXPECT_FALSE(over_notch_zone(narrow, {852, 0}));
 }
 
+// Where only the overlay's own input area sees the pointer, that area must be exactly the
+// zone: a column too few and the notch cannot be reached there, one too many and the tracker
+// hears of a pointer it then ignores. Every window point is checked against the zone rules
+// for the 520-point window centred on the screen (its left edge at 756 − 260).
+TEST(HoverZones, InputAreasInTheWindowAreExactlyTheZones) {
+  for (double notch_width : {210.0, 190.33, 185.0}) {
+    HoverZones sized = zones;
+    sized.notch_width = notch_width;
+    const WindowRect notch = notch_zone_in_window(sized, 520);
+    const WindowRect panel = panel_zone_in_window(sized, 520);
+    const auto contains = [](const WindowRect& r, int32_t x, int32_t y) {
+      return r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
+    };
+    for (int32_t y = 0; y < 146; ++y) {
+      for (int32_t x = -3; x < 523; ++x) {
+        const PointerPoints on_screen{756 - 260 + x, y};
+        ASSERT_EQ(contains(notch, x, y), over_notch_zone(sized, on_screen))
+            << "notch " << notch_width << " at window point " << x << "," << y;
+        ASSERT_EQ(contains(panel, x, y), inside_panel_zone(sized, on_screen)) << "panel at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(notch_zone_in_window(zones, 520), (WindowRect{155, 0, 211, 38}));
+  EXPECT_EQ(panel_zone_in_window(zones, 520), (WindowRect{43, 0, 435, 127}));
+}
+
 struct DecisionCase {
   std::string what;
   PointerPoints pointer;
