@@ -2,6 +2,7 @@
 // The size of the camera notch and of the windows drawn around it, in points.
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -13,10 +14,17 @@
 
 namespace vellumbar {
 
-// The trimmed output of `sysctl hw.model` ("hw.model: Mac15,3"), or "Unknown Mac Device".
+// The trimmed output of `sysctl hw.model` ("hw.model: Mac15,3"). Where sysctl names no
+// model (Linux has no hw.model), the model of the board the device tree names, in the same
+// form ("hw.model: MacBookPro18,3" for "apple,j314s"); else "Unknown Mac Device".
 // Runs the system tool and blocks while it runs (within the child process bound); never
 // fails.
 std::string read_model_id();
+// The same with the device tree's compatible list and the display driver's notch band
+// parameter read from the files given (platform/device_tree.hpp). A name of its own, so the
+// program's read_model_id stays one function that OnceReading can take.
+std::string read_model_id_from(const std::filesystem::path& device_tree_compatible,
+                               const std::filesystem::path& notch_band_parameter);
 
 // One answer read once, on a thread of its own, for any number of waiters. The machine's
 // model does not change while the program runs, and a system tool that hangs must hold

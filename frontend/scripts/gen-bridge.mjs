@@ -1,6 +1,8 @@
 // Generates both sides of everything that crosses the bridge from the one table, src/bridge_schema.json:
 // the commands (names, arguments, reply kinds, where they run), the records (Music, Preferences) and
-// their enumerations, the events' payloads, the "hw.model: " label and the display density table.
+// their enumerations, the events' payloads, the "hw.model: " label and the display density table,
+// and (for the core alone: the page only sees the model it answers) the model of each Apple-silicon
+// board a Linux device tree names.
 // A new command, record, field or event is one entry there.
 //   gen-bridge.mjs [schema.json] [--ts FILE.ts] [--cpp FOLDER]
 // --ts writes the page's types and data (default: the page build's gen/bridge.gen.ts when no
@@ -36,7 +38,7 @@ const isObject = (value) => typeof value === "object" && value !== null && !Arra
 const snake = /^[a-z][a-z0-9_]*$/;
 const pascal = /^[A-Z][A-Za-z0-9]*$/;
 const upper = /^[A-Z][A-Z0-9_]*$/;
-const known = new Set(["commands", "records", "enums", "events", "model_label", "pixel_density"]);
+const known = new Set(["commands", "records", "enums", "events", "model_label", "pixel_density", "device_tree_boards"]);
 if (!isObject(schema)) fail("the schema is not a JSON object");
 for (const key of Object.keys(schema)) if (!known.has(key)) fail(`unknown section "${key}"`);
 
@@ -110,6 +112,14 @@ for (const [model, value] of Object.entries(density.models)) {
   if (model === "" || /["\\\s]/.test(model)) fail(`model name ${JSON.stringify(model)} is not a plain identifier`);
   if (!isDensity(value)) fail(`the pixel density ${JSON.stringify(value)} of "${model}" is not a whole number of pixels per inch`);
 }
+// A board stands for a model only through the density table: a board whose model the table lacks
+// would be named but drawn at the default size.
+const boards = schema.device_tree_boards;
+if (!isObject(boards)) fail(`"device_tree_boards" is not an object of board names and model identifiers`);
+for (const [board, model] of Object.entries(boards)) {
+  if (!/^[a-z0-9][a-z0-9_-]*$/.test(board)) fail(`board name ${JSON.stringify(board)} is not a device tree's board without its vendor`);
+  if (typeof model !== "string" || !Object.hasOwn(density.models, model)) fail(`the model ${JSON.stringify(model)} of board "${board}" is not in the density table`);
+}
 
 function writeIfChanged(path, text) {
   mkdirSync(dirname(path), { recursive: true });
@@ -156,6 +166,7 @@ if (options.ts) {
 if (options.cpp) {
   const cppString = (text) => JSON.stringify(text); // plain ASCII identifiers and labels only
   const entries = Object.entries(density.models);
+  const boardEntries = Object.entries(boards);
   // One command a line; names and kinds are checked identifiers, so nothing can end the raw text.
   const commandLines = Object.entries(commands).map(([name, entry]) => `  ${JSON.stringify(name)}: ${JSON.stringify(entry)}`);
   const commandListText = `{\n${commandLines.join(",\n")}\n}`;
@@ -177,6 +188,11 @@ if (options.cpp) {
     `inline constexpr std::uint32_t default_pixel_density = ${density.default};`,
     `inline constexpr std::array<std::pair<std::string_view, std::uint32_t>, ${entries.length}> pixel_density{{`,
     ...entries.map(([model, value]) => `    {${cppString(model)}, ${value}},`),
+    "}};",
+    "",
+    "// The model identifier of each board a Linux device tree names (\"j314s\" for \"apple,j314s\").",
+    `inline constexpr std::array<std::pair<std::string_view, std::string_view>, ${boardEntries.length}> device_tree_boards{{`,
+    ...boardEntries.map(([board, model]) => `    {${cppString(board)}, ${cppString(model)}},`),
     "}};",
     "",
     "}  // namespace vellumbar::bridge_schema",
