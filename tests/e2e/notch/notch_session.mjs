@@ -2,16 +2,15 @@
 // (openbox, or xfwm4; so stacking, desktops and focus are real), a status-area host on the
 // private bus, and probes for the overlay's X11 state.
 import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
 import path from 'node:path';
 import { before, after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { Session, sleep, waitFor } from '../harness.mjs';
+import { MAIN_PAGE, notchHovered, notchHoveredCount, preferencesFile, recordNotchHovered, recordPermission } from './notch_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const python = '/usr/bin/python3';  // Debian's, which has python3-gi
-export const MAIN_PAGE = 'vellumbar://localhost/';
-export const SETUP_PAGE = 'vellumbar://localhost/setup';
+export { MAIN_PAGE, SETUP_PAGE } from './notch_page.mjs';
 
 // xdotool's arguments that put the pointer at (x, y) with a last step of device motion.
 function deviceMove(x, y) {
@@ -49,12 +48,11 @@ export class NotchSession extends Session {
   }
 
   get preferencesFile() {
-    return path.join(this.home, '.config', 'com.vellumbar.Amber-Lagoon', 'preferences.json');
+    return preferencesFile(this.home);
   }
 
   recordPermission() {
-    fs.mkdirSync(path.dirname(this.preferencesFile), { recursive: true });
-    fs.writeFileSync(this.preferencesFile, '{\n  "music_app": "MUSIC",\n  "accessibility_permission": true\n}');
+    recordPermission(this.home);
   }
 
   desktopEnv() {
@@ -156,30 +154,16 @@ export class NotchSession extends Session {
     return target;
   }
 
-  // Starts recording "notch_hovered" in the page: [{payload, at}] with `at` in epoch ms.
-  async recordNotchHovered(page = MAIN_PAGE) {
-    await this.evaluate(page, `(() => {
-      window.__notchHovered = [];
-      document.addEventListener('vellumbar:event', (e) => {
-        const message = JSON.parse(e.detail);
-        if (message.event === 'notch_hovered') window.__notchHovered.push({ payload: message.payload, at: performance.timeOrigin + performance.now() });
-      });
-      return true;
-    })()`);
-    const listened = await this.call(page, 'plugin:event|listen', { event: 'notch_hovered' });
-    if (!listened.ok) throw new Error(`cannot listen: ${listened.error}`);
+  recordNotchHovered(page = MAIN_PAGE) {
+    return recordNotchHovered(this, page);
   }
 
   notchHovered(page = MAIN_PAGE) {
-    return this.evaluateJson(page, 'window.__notchHovered');
+    return notchHovered(this, page);
   }
 
-  // Waits until the page has received `count` "notch_hovered" events; returns them all.
-  async notchHoveredCount(count, page = MAIN_PAGE) {
-    return waitFor(async () => {
-      const seen = await this.notchHovered(page);
-      return seen.length >= count ? seen : undefined;
-    }, { what: `${count} notch_hovered events` });
+  notchHoveredCount(count, page = MAIN_PAGE) {
+    return notchHoveredCount(this, count, page);
   }
 
   async trayRegistered() {
