@@ -128,8 +128,10 @@ ${body}
     return fs.readFileSync(log, 'utf8').split('\x1e').slice(0, -1).map((call) => call.split('\x1f').slice(0, -1));
   }
 
+  // A variable that `env` sets to undefined is taken out of the helper's environment.
   helper(command, args, env = {}, stdio = ['ignore', 'pipe', 'pipe']) {
-    const child = spawn(command, args, { env: { ...process.env, ...env }, stdio });
+    const merged = Object.fromEntries(Object.entries({ ...process.env, ...env }).filter(([, value]) => value !== undefined));
+    const child = spawn(command, args, { env: merged, stdio });
     let output = '';
     child.stdout.on('data', (d) => (output += d));
     child.stderr.on('data', (d) => (output += d));
