@@ -14,6 +14,39 @@ namespace {
 
 bool is_layer_surface(GtkWindow* window) { return gtk_layer_is_layer_window(window); }
 
+bool is_current_monitor(GdkDisplay* display, GdkMonitor* monitor) {
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    if (gdk_display_get_monitor(display, i) == monitor) return true;
+  }
+  return false;
+}
+
+// Shows the layer surface again on the monitor it is pinned to, or where the compositor
+// chooses when that monitor is gone.
+gboolean map_again(gpointer data) {
+  auto* window = static_cast<GtkWindow*>(data);
+  if (!gtk_widget_in_destruction(GTK_WIDGET(window))) {
+    GdkMonitor* pinned = gtk_layer_get_monitor(window);
+    if (pinned && !is_current_monitor(gtk_widget_get_display(GTK_WIDGET(window)), pinned)) {
+      gtk_layer_set_monitor(window, nullptr);
+    }
+    gtk_widget_hide(GTK_WIDGET(window));
+    gtk_widget_show(GTK_WIDGET(window));
+  }
+  g_object_unref(window);
+  return G_SOURCE_REMOVE;
+}
+
+// The compositor closes a layer surface whose output has gone away, and gtk-layer-shell then
+// asks the window to close, as a click on a frame's close button would. The overlay is not to
+// end with an output: the request is refused and the window shown again, once the event that
+// closed it has been handled. Nothing else asks a layer surface to close (it has no frame);
+// the program still closes it by destroying it.
+gboolean refuse_close(GtkWidget* widget, GdkEvent*, gpointer) {
+  g_idle_add(map_again, g_object_ref(widget));
+  return TRUE;
+}
+
 // The layer shell takes a window before it is realised; one that was shown already is
 // hidden and realised again for it.
 void make_layer_surface(GtkWindow* window) {
@@ -29,6 +62,14 @@ void make_layer_surface(GtkWindow* window) {
   // It lies over the desktop's panels and pushes none of them aside.
   gtk_layer_set_exclusive_zone(window, 0);
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  // The handlers that would close the window on a close request (the shell's) never see the
+  // compositor's; refuse_close answers it instead.
+  const guint delete_event = g_signal_lookup("delete-event", GTK_TYPE_WIDGET);
+  while (const gulong handler = g_signal_handler_find(widget, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED),
+                                                      delete_event, 0, nullptr, nullptr, nullptr)) {
+    g_signal_handler_block(widget, handler);
+  }
+  g_signal_connect(widget, "delete-event", G_CALLBACK(refuse_close), nullptr);
   if (shown) gtk_widget_show(widget);
 }
 
