@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one benchmark command. Builds the program (the `build` folder, RelWithDebInfo: -O2)
 # and prints the bridge and start-up figures (bridge_bench.mjs), the notch's idle cost and
-# hover delay (notch_idle_and_hover.mjs), the memory of the program with its three windows
+# hover delay (notch_idle_and_hover.mjs; on Wayland and through XWayland, wayland_idle_and_hover.mjs), the memory of the program with its three windows
 # against Chromium showing the same pages (memory.mjs), what following the player costs at
 # rest on each media backend (media_idle.mjs), what the notch costs while music plays and
 # while the pomodoro timer runs against Chromium (playing_idle.mjs) and the stored page's
@@ -40,6 +40,7 @@ run() {
 }
 run bench/bridge_bench.mjs "$@"
 run bench/notch_idle_and_hover.mjs
+run bench/wayland_idle_and_hover.mjs
 run bench/memory.mjs
 run bench/media_idle.mjs
 run bench/playing_idle.mjs

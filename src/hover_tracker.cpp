@@ -4,6 +4,7 @@
 
 #include "platform/accessibility.hpp"
 #include "platform/log.hpp"
+#include "platform/thread_name.hpp"
 #include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
@@ -73,6 +74,7 @@ void HoverTracker::run(std::stop_token stop) {
 }
 
 void run_hover_tracker(const HoverTrackerStart& start, std::stop_token stop) {
+  platform::name_this_thread("hover-tracker");
   while (!start.permission_recorded()) {
     if (!wait_unless_stopped(stop, permission_poll_interval)) return;
   }

@@ -1,9 +1,8 @@
 // The session-bus thread shared by the desktop services that follow signals.
 #include "platform/linux/bus_thread.hpp"
 
-#include <pthread.h>
-
 #include "platform/media_players.hpp"
+#include "platform/thread_name.hpp"
 
 namespace platform {
 namespace {
@@ -51,7 +50,7 @@ Result<std::unique_ptr<BusThread>> BusThread::start(std::string name) {
 BusThread::BusThread(glib::Object<GDBusConnection> connection, std::string name)
     : connection_(std::move(connection)), context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
   thread_ = std::thread([this, name = std::move(name)] {
-    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+    name_this_thread(name);
     g_main_context_push_thread_default(context_);
     g_main_loop_run(loop_);
     g_main_context_pop_thread_default(context_);
