@@ -134,6 +134,7 @@ const cannotMount = (() => {
   }
 })();
 if (cannotMount) console.log(`skipping the full-disk case: ${cannotMount}`);
+const deviceTreeHere = fs.existsSync('/sys/firmware/devicetree/base/compatible') && 'this machine has a device tree, which names its board';
 const cannotSwitchUser = process.getuid?.() !== 0 && 'running the program as another user needs root';
 if (cannotSwitchUser) console.log(`skipping the cases of other users: ${cannotSwitchUser}`);
 
@@ -162,9 +163,10 @@ const cases = [
     more: [[['get_music_data', { app: 'Music' }], { ok: false, error: 'Failed to convert output to string' }]],
   },
   {
-    name: 'sysctl is missing', world: 'tools', arrange: (s) => s.setMode('ok'),
+    // Without sysctl the device tree is asked next; a machine that has one answers from it.
+    name: 'sysctl is missing', world: 'tools', arrange: (s) => s.setMode('ok'), skip: deviceTreeHere,
     call: ['get_model_id'], reply: { ok: true, value: 'Unknown Mac Device' },
-    log: /^Cannot read the machine's model \(sysctl hw\.model\): Failed to execute child process “sysctl” \(No such file or directory\); using "Unknown Mac Device"$/m,
+    log: /^Cannot read the machine's model \(sysctl hw\.model\): Failed to execute child process “sysctl” \(No such file or directory\); the device tree names no board \(cannot open \/sys\/firmware\/devicetree\/base\/compatible: No such file or directory\); using "Unknown Mac Device"$/m,
   },
   {
     name: 'open is missing', world: 'tools',
