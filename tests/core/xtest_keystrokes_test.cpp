@@ -2,6 +2,8 @@
 // the keys left down afterwards, and a remapped keyboard.
 // gtest first: the X11 headers define macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
+
+#include <optional>
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -160,6 +162,35 @@ TEST(XTestKeystrokesWithoutServer, UnreachableDisplayIsAClearError) {
   const auto answer = screenshot();
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error().text, "Failed to post key events: Cannot open the X display \":29.7\"");
+}
+
+// Under a Wayland compositor no XTest reaches it (XWayland's reaches X programs only), so
+// every action answers why, whatever X display there is, and the reason is logged once.
+TEST(KeystrokesUnderWayland, EveryCallAnswersWhyAndTheLogSaysItOnce) {
+  struct Session {
+    std::optional<std::string> wayland_display;
+    std::optional<std::string> session_type;
+  };
+  const std::string reason = "Failed to post key events: Wayland lets no program press keys for another (there is no XTest)";
+  ::testing::internal::CaptureStderr();
+  for (const Session& session : {Session{"wayland-1", std::nullopt}, Session{std::nullopt, "wayland"},
+                                 Session{"/run/user/0/wayland-0", "wayland"}}) {
+    ScopedEnv wayland("WAYLAND_DISPLAY", session.wayland_display);
+    ScopedEnv type("XDG_SESSION_TYPE", session.session_type);
+    ScopedEnv display("DISPLAY", ":29.7");
+    for (const auto& answer : {screenshot(), display_tools()}) {
+      ASSERT_FALSE(answer.has_value());
+      EXPECT_EQ(answer.error().text, reason);
+    }
+  }
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  size_t lines = 0;
+  for (size_t at = logged.find("Key events cannot be posted"); at != std::string::npos;
+       at = logged.find("Key events cannot be posted", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << logged;  // no other test meets a Wayland session
+  EXPECT_EQ(logged.find("Cannot open the X display"), std::string::npos) << "no X display is tried: " << logged;
 }
 
 }  // namespace
