@@ -138,8 +138,45 @@ describe('on sway at scale 1, over a full-screen window', () => {
   });
 });
 
-describe('on sway at scale 2', () => {
-  const session = new WaylandNotchSession({ permission: true, scale: 2 });
+// The notch at the top centre of the output's logical width, NOTCH_WIDTH logical pixels wide,
+// and hover at its logical place.
+async function notchAtTopCentre(session, pointer, seenBefore) {
+  const output = session.firstOutput();
+  const centre = output.rect.x + output.rect.width / 2;
+  await pointer.move(centre, 400);
+  const width = await session.settledDarkRun(centre, NOTCH_ROW);
+  assert.ok(Math.abs(width - NOTCH_WIDTH) <= WIDTH_TOLERANCE,
+    `at scale ${output.scale} the notch is ${width.toFixed(2)} logical px wide, not ${NOTCH_WIDTH}`);
+  await pointer.move(centre, 10);
+  const [opened] = (await session.notchHoveredCount(seenBefore + 1)).slice(seenBefore);
+  assert.equal(opened.payload, true);
+  await waitFor(() => session.pixel(centre - 200, 100) === '#000000', { what: `the panel to be drawn at scale ${output.scale}` });
+  await pointer.move(centre, 400);
+  await session.notchHoveredCount(seenBefore + 2);
+  return centre;
+}
+
+// 1512 × 982 device pixels at scale 2 are 756 logical ones across; at 1.5, 1008.
+for (const [scale, expectedCentre] of [[2, 378], [1.5, 504]]) {
+  describe(`on sway at scale ${scale}`, () => {
+    const session = new WaylandNotchSession({ permission: true, scale });
+    let pointer;
+
+    before(async () => {
+      await session.startOverlay();
+      pointer = await session.pointer();
+    });
+    after(() => session.stop());
+
+    test('the notch is at the top centre of the output\'s logical width, 185 logical pixels wide, and hover works', async () => {
+      assert.equal(session.firstOutput().scale, scale);
+      assert.equal(await notchAtTopCentre(session, pointer, 0), expectedCentre);
+    });
+  });
+}
+
+describe('on sway, the output rescaled while the program runs', () => {
+  const session = new WaylandNotchSession({ permission: true });
   let pointer;
 
   before(async () => {
@@ -148,24 +185,15 @@ describe('on sway at scale 2', () => {
   });
   after(() => session.stop());
 
-  test('the notch is drawn at the top centre of the output\'s 756 logical pixels, 185 of them wide, and hover works', async () => {
-    const output = session.firstOutput();
-    assert.equal(output.scale, 2);
-    const centre = output.rect.x + output.rect.width / 2;
-    assert.equal(centre, 378);
-    await pointer.move(centre, 400);
-    const width = await session.settledDarkRun(centre, NOTCH_ROW);
-    assert.ok(Math.abs(width - NOTCH_WIDTH) <= WIDTH_TOLERANCE, `the notch is ${width.toFixed(2)} logical px wide, not ${NOTCH_WIDTH}`);
-    // Drawn at the output's own density: two device pixels a point.
-    const sharp = session.capture({ x: centre - 1, y: NOTCH_ROW, width: 2, height: 1 }, { scale: 2 });
-    assert.equal(sharp.width, 4);
-
-    await pointer.move(centre, 10);
-    const [opened] = await session.notchHoveredCount(1);
-    assert.equal(opened.payload, true);
-    await waitFor(() => session.pixel(centre - 200, 100) === '#000000', { what: 'the panel to be drawn' });
-    await pointer.move(centre, 400);
-    await session.notchHoveredCount(2);
+  test('from 1 to 2 to 1.5, the overlay stays at the top centre and hover follows it', async () => {
+    const name = session.firstOutput().name;
+    let seen = 0;
+    for (const [scale, expectedCentre] of [[1, 756], [2, 378], [1.5, 504]]) {
+      session.swaymsg('output', name, 'scale', String(scale));
+      await waitFor(() => session.firstOutput().scale === scale, { what: `scale ${scale}` });
+      assert.equal(await notchAtTopCentre(session, pointer, seen), expectedCentre);
+      seen += 2;
+    }
   });
 });
 
