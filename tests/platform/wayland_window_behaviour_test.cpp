@@ -13,21 +13,13 @@
 
 #include "platform/monitor_names.hpp"
 #include "platform/window_behaviour.hpp"
+#include "tests/platform/gtk_pump.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Runs GTK's loop until `done` holds; false when it did not within the bound.
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (std::chrono::steady_clock::now() < deadline) {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    if (done()) return true;
-    g_usleep(5'000);
-  }
-  return false;
-}
+using testing_gtk::pump_until;
 
 class WaylandWindow : public ::testing::Test {
  protected:

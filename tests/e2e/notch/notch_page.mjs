@@ -45,3 +45,13 @@ export async function notchHoveredCount(session, count, page = MAIN_PAGE) {
     return seen.length >= count ? seen : undefined;
   }, { what: `${count} notch_hovered events` });
 }
+
+// Page script: the centre of the first element matching `selector` whose text is `text` (any
+// text when left out), in CSS pixels of its page; null while there is none.
+export const centreScript = (selector, text) => `(() => {
+  const element = [...document.querySelectorAll(${JSON.stringify(selector)})]
+    .find((e) => ${JSON.stringify(text ?? null)} === null || e.textContent.trim() === ${JSON.stringify(text ?? '')});
+  if (!element) return null;
+  const box = element.getBoundingClientRect();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+})()`;

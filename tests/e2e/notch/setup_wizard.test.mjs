@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { repoRoot } from '../harness.mjs';
 import { NotchSession, MAIN_PAGE, SETUP_PAGE, sleep, waitFor } from './notch_session.mjs';
+import { centreScript } from './notch_page.mjs';
 
 const SETTINGS_PAGE = 'vellumbar://localhost/settings';
 const SETTINGS_TITLE = 'Vellum Bar Settings';
@@ -22,16 +23,6 @@ const artifacts = path.join(repoRoot, 'test-artifacts', 'e2e');
 // One HOME for both starts: what the first run records, the second one reads.
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-e2e-home-'));
 after(() => fs.rmSync(home, { recursive: true, force: true }));
-
-// Page script: the centre of the first element matching `selector` whose text is `text`
-// (any text when left out), in CSS pixels of the page; null while there is none.
-const centreScript = (selector, text) => `(() => {
-  const element = [...document.querySelectorAll(${JSON.stringify(selector)})]
-    .find((e) => ${JSON.stringify(text ?? null)} === null || e.textContent.trim() === ${JSON.stringify(text ?? '')});
-  if (!element) return null;
-  const box = element.getBoundingClientRect();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-})()`;
 
 // Clicks with the real pointer (XTest through xdotool) on an element of a window's page.
 async function clickOn(session, page, windowId, selector, text) {

@@ -2,7 +2,7 @@
 // a fake `sysctl` naming the model, the permission recorded or not, a status-area host on the
 // private bus, the pages' "notch_hovered" record, and the overlay read back from the screen's
 // pixels (a layer surface is in none of sway's window lists).
-import { MAIN_PAGE, notchHovered, notchHoveredCount, preferencesFile, recordNotchHovered, recordPermission } from '../notch/notch_page.mjs';
+import { MAIN_PAGE, centreScript, notchHovered, notchHoveredCount, preferencesFile, recordNotchHovered, recordPermission } from '../notch/notch_page.mjs';
 import { waitFor } from '../harness.mjs';
 import { WaylandSession } from './wayland_session.mjs';
 
@@ -11,16 +11,6 @@ export const OVERLAY = { width: 520, height: 146 };
 // The resting notch of a Mac15,3 (254 ppi) is drawn 185 pixels wide; its hover zone is the
 // 211 × 38 around it, the expanded panel 434 × 126.
 export const NOTCH_WIDTH = 185;
-
-// Page script: the centre of the first element matching `selector` whose text is `text` (any
-// text when left out), in CSS pixels of its page; null while there is none.
-export const centreScript = (selector, text) => `(() => {
-  const element = [...document.querySelectorAll(${JSON.stringify(selector)})]
-    .find((e) => ${JSON.stringify(text ?? null)} === null || e.textContent.trim() === ${JSON.stringify(text ?? '')});
-  if (!element) return null;
-  const box = element.getBoundingClientRect();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-})()`;
 
 export class WaylandNotchSession extends WaylandSession {
   // options.permission: a preferences file with the permission recorded. options.model: what
