@@ -65,7 +65,14 @@ struct WindowOptions {
   bool center = false;
 };
 
-enum class WindowEvent { CloseRequested };
+enum class WindowEvent {
+  CloseRequested,
+  // The page's web process ended (it crashed, or was killed for its memory): nothing draws
+  // the window now. The shell loads the page again, unless it has ended too often lately.
+  PageEnded,
+  // A page finished loading in the window, the first or a new one.
+  PageLoaded,
+};
 
 // A handle of a window, cheap to copy and usable from any thread: every operation
 // runs on the main thread. Operations on a window that has closed fail with a text.

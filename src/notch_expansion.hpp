@@ -32,6 +32,11 @@ struct OverlayInput {
 void set_overlay_input(OverlayInput input);
 OverlayInput overlay_input();
 
+// Whether a live page draws the overlay. While none does (its web process ended and the page
+// is loading again, or was given up), the overlay takes no pointer at all, whatever the
+// notch's state, so nothing on screen that no page answers for can catch a click. True at start.
+void set_overlay_page_live(bool live);
+
 // What a transition changes outside the flag.
 struct NotchOutputs {
   std::function<void(bool hovered)> emit_notch_hovered;
@@ -58,5 +63,10 @@ NotchOutputs notch_outputs(shell::App app);
 // Collapses the notch: every window hears "notch_hovered" false, even when the notch
 // was already collapsed. Runs on a background worker; never fails.
 void hide_notch(shell::App& app);
+
+// Follows the overlay's page: when its web process ends, the overlay takes no pointer and the
+// notch collapses; once a page has loaded again, the notch starts collapsed, taking the
+// pointer as the collapsed overlay does. Main thread.
+shell::Result<void> follow_overlay_page(shell::App& app, shell::Window& overlay);
 
 }  // namespace vellumbar

@@ -239,6 +239,7 @@ shell::Result<void> setup(shell::App& app) {
   start_now_playing_poller(app);
   follow_desktop_appearance();
   auto board = std::make_shared<MonitorBoard>(monitor.area);
+  if (auto done = follow_overlay_page(app, *overlay); !done) return done;
   start_hover_tracker(app, *overlay, board, platform::pointer_seen_only_over_own_windows());
   follow_overlay_monitor(app, *overlay, std::move(board), monitor, built_in_first);
   return {};

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,9 @@ struct WindowHost : std::enable_shared_from_this<WindowHost> {
   std::vector<std::function<void(WindowEvent)>> event_handlers;
   std::map<std::string, int, std::less<>> listened_events;  // name → number of listens
   bool closing = false;
+  std::string page_address;  // what the window shows, loaded again when its web process ends
+  std::vector<std::chrono::steady_clock::time_point> page_ends;  // the recent ends, newest last
+  bool page_given_up = false;  // it ended too often: not loaded again
 };
 
 struct Tray;

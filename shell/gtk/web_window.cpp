@@ -129,9 +129,19 @@ struct HostRef {
   std::weak_ptr<WindowHost> host;
 };
 
+// Calls the window's event handlers with `event`; they may add handlers or close windows.
+void tell_handlers(const std::shared_ptr<WindowHost>& host, WindowEvent event, const char* what) {
+  auto handlers = host->event_handlers;
+  for (const auto& handler : handlers)
+    guarded(std::string(what) + " handler of window \"" + host->label + "\"", [&] { handler(event); });
+}
+
 void forget_listens_on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto host = static_cast<HostRef*>(data)->host.lock();
-  if (host && event == WEBKIT_LOAD_FINISHED) platform::mark_start_step("page-loaded:" + host->label);
+  if (host && event == WEBKIT_LOAD_FINISHED) {
+    platform::mark_start_step("page-loaded:" + host->label);
+    tell_handlers(host, WindowEvent::PageLoaded, "the page-loaded");
+  }
   // A new document has no listeners yet; the old document's are gone with it.
   if (event != WEBKIT_LOAD_COMMITTED) return;
   if (host) host->listened_events.clear();
@@ -144,10 +154,33 @@ gboolean mark_first_map(GtkWidget* window, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-void report_web_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-  if (auto host = static_cast<HostRef*>(data)->host.lock())
-    platform::log_error("web process of window \"", host->label, "\" ended (",
-                        reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory", ")");
+// A page whose web process ends this often within the window below is not loaded again: a
+// page that brings its process down each time would otherwise spin for ever.
+constexpr size_t page_ends_allowed = 3;
+constexpr std::chrono::seconds page_ends_window{60};
+
+// The web process that drew the window ended; its page is gone and the window shows its last
+// frame. The window's handlers hear of it first, then the page is loaded again (a new process
+// starts for it), unless it has ended too often lately, which is said once.
+void reload_after_web_process_end(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto host = static_cast<HostRef*>(data)->host.lock();
+  if (!host || host->closing) return;
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED              ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                                         : "ended by the program";
+  platform::log_error("web process of window \"", host->label, "\" ended (", why, ")");
+  tell_handlers(host, WindowEvent::PageEnded, "the page-ended");
+  if (host->closing || host->page_given_up) return;
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(host->page_ends, [&](auto at) { return now - at >= page_ends_window; });
+  host->page_ends.push_back(now);
+  if (host->page_ends.size() > page_ends_allowed) {
+    host->page_given_up = true;
+    platform::log_error("the page of window \"", host->label, "\" ended ", std::to_string(host->page_ends.size()),
+                        " times within ", std::to_string(page_ends_window.count()), " s; it is not loaded again");
+    return;
+  }
+  webkit_web_view_load_uri(view, host->page_address.c_str());
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
@@ -321,7 +354,7 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
   g_signal_connect(view, "permission-request", G_CALLBACK(decide_permission), &state);
   g_signal_connect_data(view, "load-changed", G_CALLBACK(forget_listens_on_load), host_ref(state, host), free_host_ref,
                         GConnectFlags(0));
-  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(report_web_process_end), host_ref(state, host),
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(reload_after_web_process_end), host_ref(state, host),
                         free_host_ref, GConnectFlags(0));
   g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete_event), host_ref(state, host), free_host_ref,
                         GConnectFlags(0));
@@ -334,7 +367,8 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   state.windows.emplace(host->label, host);
-  webkit_web_view_load_uri(view, page_address(state.config, options.route).c_str());
+  host->page_address = page_address(state.config, options.route);
+  webkit_web_view_load_uri(view, host->page_address.c_str());
   platform::mark_start_step("page-requested:" + host->label);
 
   if (options.maximized) gtk_window_maximize(host->window);
@@ -348,10 +382,7 @@ Result<std::shared_ptr<WindowHost>> open_window(AppState& state, const WindowOpt
 
 void request_close(AppState& state, const std::shared_ptr<WindowHost>& host) {
   if (host->closing) return;
-  // Copied: a handler may add handlers or close other windows.
-  auto handlers = host->event_handlers;
-  for (const auto& handler : handlers)
-    guarded("the close handler of window \"" + host->label + "\"", [&] { handler(WindowEvent::CloseRequested); });
+  tell_handlers(host, WindowEvent::CloseRequested, "the close");
   if (host->closing) return;
   host->closing = true;
   (void)state;

@@ -70,8 +70,8 @@ std::map<std::string, shell::Routine, std::less<>> routines() {
          if (!window) return shell::fail("no such window");
          auto label = window->label();
          auto* app = &context.app;
-         auto watched = window->on_window_event([app, label](shell::WindowEvent) {
-           (void)app->emit("window-close-requested", Json(label));
+         auto watched = window->on_window_event([app, label](shell::WindowEvent event) {
+           if (event == shell::WindowEvent::CloseRequested) (void)app->emit("window-close-requested", Json(label));
          });
          if (!watched) return shell::fail(watched.error());
          return Json(nullptr);
