@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <string_view>
 
 namespace vellumbar {
 
@@ -17,10 +16,6 @@ struct MonitorArea {
 
   bool operator==(const MonitorArea&) const = default;
 };
-
-// Whether a monitor's connector name is a laptop's built-in panel (embedded DisplayPort,
-// "eDP-1"), where a camera notch would be.
-inline bool is_built_in_panel(std::string_view connector) { return connector.starts_with("eDP"); }
 
 // One writer replaces the area; the tracker asks at each poll whether it changed, which
 // costs one atomic load while it has not.

@@ -11,6 +11,7 @@
 #include "src/dimensions.hpp"
 #include "src/hover_tracker.hpp"
 #include "src/monitor_board.hpp"
+#include "src/overlay_monitor.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
 #include "src/now_playing_task.hpp"
@@ -22,9 +23,6 @@
 namespace vellumbar {
 
 namespace {
-
-// The placement was designed for this scale; it stands in when no monitor is known.
-constexpr double designed_scale = 2;
 
 shell::Result<void> open_setup_window(shell::App& app) {
   shell::WindowOptions options;
@@ -41,43 +39,24 @@ shell::Result<void> open_setup_window(shell::App& app) {
   return setup->set_focus();
 }
 
-// The monitor the overlay goes on, by its area and its connector's name.
-struct OverlayMonitor {
-  MonitorArea area{.scale = designed_scale};
-  std::string name;
-
-  bool operator==(const OverlayMonitor&) const = default;
-};
-
-OverlayMonitor described(const shell::Monitor& monitor) {
-  return {.area = {.origin_x = monitor.position.x,
-                   .origin_y = monitor.position.y,
-                   .physical_width = monitor.size.width,
-                   .scale = monitor.scale_factor},
-          .name = monitor.name};
-}
-
-// On X11 the primary monitor (the first one when none is marked): the one the desktop's
-// panels are placed by. Where the compositor places the overlay (Wayland), which marks no
-// monitor primary, the laptop's own panel comes first: the notch is there.
+// The overlay's monitor as the display now has it (choose_overlay_monitor); the designed
+// figures when none can be had.
 OverlayMonitor overlay_monitor_of(const shell::Window& window, bool built_in_first) {
+  std::vector<shell::Monitor> all;
   if (built_in_first) {
-    auto all = window.monitors();
-    if (!all) {
-      platform::log_line("Failed to get the monitor: ", all.error());
+    auto listed = window.monitors();
+    if (!listed) {
+      platform::log_line("Failed to get the monitor: ", listed.error());
       return {};
     }
-    for (const auto& monitor : *all) {
-      if (is_built_in_panel(monitor.name)) return described(monitor);
-    }
+    all = std::move(*listed);
   }
-  auto monitor = window.primary_monitor();
-  if (!monitor) {
-    platform::log_line("Failed to get the monitor: ", monitor.error());
+  auto primary = window.primary_monitor();
+  if (!primary) {
+    platform::log_line("Failed to get the monitor: ", primary.error());
     return {};
   }
-  if (!*monitor) return {};
-  return described(**monitor);
+  return choose_overlay_monitor(all, *primary, built_in_first).value_or(OverlayMonitor{});
 }
 
 // The top centre of the monitor. The window's size is the same for every model, so it is
