@@ -1,6 +1,7 @@
 import { invoke, listen, type EventRecord } from "../bridge/client";
 import type { Music } from "../bridge/records";
 import { MODEL_LABEL } from "@generated/bridge.gen";
+import { takeStored } from "./persisted";
 import { onLengthsChanged } from "../notch/pomodoroClock";
 import {
   cat,
@@ -89,7 +90,9 @@ function copyFields<T extends object>(store: T, from: Record<string, unknown>, f
 
 /**
  * Another window changed local storage. Values are copied field by field, so equal values change
- * nothing and the windows do not echo each other's writes.
+ * nothing, and what is copied is not written back (`takeStored`), so the windows do not echo each
+ * other's writes. "music" is not taken from here: each page has the record from the core's "music"
+ * event (kept for pages that listen later), and another window's write of it may already be old.
  */
 export function onStorageChange(event: StorageEvent): void {
   if (event.storageArea !== null && event.storageArea !== localStorage) return;
@@ -102,25 +105,20 @@ export function onStorageChange(event: StorageEvent): void {
   switch (key) {
     case storageKeys.musicWidgetStyle: {
       const value = parseObject(key, newValue);
-      if (value) copyFields(musicWidgetStyle, value, ["next", "previous", "playPause"]);
-      break;
-    }
-    case storageKeys.music: {
-      const value = parseObject(key, newValue);
-      if (value) copyNowPlaying(value);
+      if (value) takeStored(musicWidgetStyle, (store) => copyFields(store, value, ["next", "previous", "playPause"]));
       break;
     }
     case storageKeys.pomodoro: {
       const value = parseObject(key, newValue);
       if (!value) break;
-      copyFields(pomodoro, value, ["workTime", "breakTime"]);
+      takeStored(pomodoro, (store) => copyFields(store, value, ["workTime", "breakTime"]));
       // A running timer keeps its remaining time; a stopped one starts over at the new length.
       onLengthsChanged(pomodoroTimer, pomodoro);
       break;
     }
     case storageKeys.cat: {
       const value = parseObject(key, newValue);
-      if (value) copyFields(cat, value, ["type", "size"]);
+      if (value) takeStored(cat, (store) => copyFields(store, value, ["type", "size"]));
       break;
     }
   }

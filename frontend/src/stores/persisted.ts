@@ -22,15 +22,33 @@ export function readStored<T extends object>(key: string, defaults: T): T {
   return { ...defaults };
 }
 
-/** Writes the whole store under `key` once after each burst of changes. */
+// For each persisted store, the text this page knows local storage to hold for it: its own last
+// write, or the value another window wrote and this page took over. A store that reads the same is
+// not written, so a value taken from another window never goes back out as news to the others
+// (two windows answering each other's late writes would otherwise pass old values round for ever).
+const knownStored = new WeakMap<object, string>();
+
+/** Writes the whole store under `key` once after each burst of changes made in this page. */
 export function persist(key: string, store: object): () => void {
   return subscribe(store, () => {
+    const text = JSON.stringify(snapshot(store));
+    if (knownStored.get(store) === text) return;
     try {
-      localStorage.setItem(key, JSON.stringify(snapshot(store)));
+      localStorage.setItem(key, text);
+      knownStored.set(store, text);
     } catch (error) {
       console.error(`Cannot write "${key}" to local storage:`, error);
     }
   });
+}
+
+/**
+ * Applies another window's stored value to `store` through `copy`, without writing it back: local
+ * storage already holds it (or a newer value, whose own notification follows).
+ */
+export function takeStored<T extends object>(store: T, copy: (store: T) => void): void {
+  copy(store);
+  knownStored.set(store, JSON.stringify(snapshot(store)));
 }
 
 /** A store loaded from `key` (or its defaults) that writes itself back after every change. */

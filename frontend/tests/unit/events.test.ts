@@ -197,11 +197,12 @@ describe("storage changes from other windows", () => {
     expect({ ...page.cat }).toEqual({ type: "WHITE", size: "SMALL" });
   });
 
-  test("music is copied by the rules of the music event", async () => {
+  test("music written by another window changes nothing: the record comes from the core's event", async () => {
     const page = await loadPage();
-    const stored = { isPlaying: true, ...playing, track_number: 9 };
+    page.onMusic({ event: "music", payload: playing });
+    const stored = { isPlaying: false, ...playing, track_name: "Older Song", track_number: 9 };
     page.onStorageChange(storageChange("music", JSON.stringify(stored)));
-    expect({ ...page.music }).toMatchObject({ isPlaying: true, artwork_url: "https://i.example/cover.jpg", track_number: 9 });
+    expect({ ...page.music }).toMatchObject({ isPlaying: true, track_name: "Paper Planes", track_number: 7 });
   });
 
   test("new pomodoro lengths reset the remaining time of a stopped timer only", async () => {
@@ -229,7 +230,7 @@ describe("storage changes from other windows", () => {
     expect({ ...page.cat }).toEqual({ type: "YELLOW", size: "MEDIUM" });
   });
 
-  test("an equal value writes nothing back, so the windows do not echo each other", async () => {
+  test("a value taken from another window, equal or new, is not written back, so the windows do not echo each other", async () => {
     const page = await loadPage();
     const setItem = vi.spyOn(localStorage, "setItem");
     page.onStorageChange(storageChange("musicWidgetStyle", '{"previous":true,"next":true,"playPause":true}'));
@@ -237,8 +238,13 @@ describe("storage changes from other windows", () => {
     await settle();
     expect(setItem).not.toHaveBeenCalled();
     page.onStorageChange(storageChange("cat", '{"type":"YELLOW","size":"LARGE"}'));
+    page.onStorageChange(storageChange("pomodoro", '{"workTime":60000,"breakTime":30000}'));
     await settle();
-    expect(setItem.mock.calls).toEqual([["cat", '{"type":"YELLOW","size":"LARGE"}']]);
+    expect(page.cat.size).toBe("LARGE");
+    expect(setItem).not.toHaveBeenCalled();
+    page.cat.size = "SMALL";
+    await settle();
+    expect(setItem.mock.calls).toEqual([["cat", '{"type":"YELLOW","size":"SMALL"}']]);
   });
 
   test("other keys change nothing", async () => {
