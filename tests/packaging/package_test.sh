@@ -35,7 +35,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # The package names of Depends, without versions or alternatives.
 tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//' >"$work/depends"
-for library in libwebkit2gtk-4.1-0 libgtk-3-0 libayatana-appindicator3-1 libxtst6 libbrotli1 libstdc++6; do
+for library in libwebkit2gtk-4.1-0 libgtk-3-0 libayatana-appindicator3-1 libxtst6 libgtk-layer-shell0 libwayland-client0 libbrotli1 libstdc++6; do
   check "Depends names $library" grep -qxF "$library" "$work/depends"
 done
 check "the version is the project's" test "$(dpkg-deb -f "$deb" Version)" = "$VELLUMBAR_VERSION"
