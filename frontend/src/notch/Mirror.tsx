@@ -1,13 +1,13 @@
 import { CameraOff } from "lucide-preact";
 import { useEffect, useRef, useState } from "preact/hooks";
-import { showCamera } from "../setup/camera";
+import { cameraProblem, showCamera, type CameraProblem } from "../setup/camera";
 import { Loader } from "./images/Loader";
 
 /** How long the mirror must stay shown before the camera is asked for. */
 export const MIRROR_READY_MS = 200;
 
 /** The live picture, mirrored like a mirror; it asks for the camera when created and lets go when removed. */
-function CameraView({ onFailure }: { onFailure: () => void }) {
+function CameraView({ onFailure }: { onFailure: (error: unknown) => void }) {
   const video = useRef<HTMLVideoElement>(null);
   useEffect(() => showCamera(video.current!, onFailure), []);
   return (
@@ -30,7 +30,7 @@ function CameraView({ onFailure }: { onFailure: () => void }) {
  */
 export function Mirror() {
   const [ready, setReady] = useState(false);
-  const [failed, setFailed] = useState(false);
+  const [problem, setProblem] = useState<CameraProblem | null>(null);
 
   useEffect(() => {
     const timer = setTimeout(() => setReady(true), MIRROR_READY_MS);
@@ -40,19 +40,19 @@ export function Mirror() {
   return (
     <div data-testid="mirror" class="-mb-[2px] flex scale-[1.35] items-center justify-center">
       <div class="relative h-[56px] w-[74px]">
-        {!failed && (
+        {!problem && (
           <div class="absolute inset-0 flex items-center justify-center">
             <Loader class="w-[15px]" />
           </div>
         )}
-        {ready && <CameraView onFailure={() => setFailed(true)} />}
-        {failed && (
+        {ready && <CameraView onFailure={(error) => setProblem(cameraProblem(error))} />}
+        {problem && (
           <div
             data-testid="camera-off"
             class="absolute inset-0 flex flex-col items-center justify-center px-[4px] text-center"
           >
             <CameraOff size={16} class="text-white/75" />
-            <p class="mt-[6px] text-[6px] leading-[8px] text-white/80">Camera permission not granted</p>
+            <p class="mt-[6px] text-[6px] leading-[8px] text-white/80">{problem}</p>
           </div>
         )}
       </div>

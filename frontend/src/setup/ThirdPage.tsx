@@ -2,7 +2,7 @@ import { CameraOff } from "lucide-preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { setup } from "../stores/stores";
 import { Button } from "./Button";
-import { showCamera } from "./camera";
+import { cameraProblem, showCamera, type CameraProblem } from "./camera";
 import { Entrance, PageText } from "./Entrance";
 
 /** Page 3: camera access for the mirror tab; the camera starts only when the user asks for it. */
@@ -33,13 +33,28 @@ export function ThirdPage() {
   );
 }
 
-/** The live camera picture in a circle, as the camera sees it (not mirrored); released when the page goes. */
+/**
+ * The live camera picture in a circle, as the camera sees it (not mirrored); released when the page
+ * goes. Without a picture the circle says why, where the button stood, instead of staying blank.
+ */
 function CameraCircle() {
   const video = useRef<HTMLVideoElement>(null);
-  useEffect(() => showCamera(video.current!), []);
+  const [problem, setProblem] = useState<CameraProblem | null>(null);
+  useEffect(() => showCamera(video.current!, (error) => setProblem(cameraProblem(error))), []);
   return (
-    <div data-testid="camera-circle" class="flex size-[90px] items-center justify-center overflow-hidden rounded-full">
+    <div
+      data-testid="camera-circle"
+      class="relative flex size-[90px] items-center justify-center overflow-hidden rounded-full bg-[#f1f5f9] dark:bg-white/10"
+    >
       <video ref={video} autoplay muted playsInline class="w-[120px] max-w-none" />
+      {problem && (
+        <div data-testid="camera-problem" class="absolute inset-0 flex flex-col items-center justify-center">
+          <CameraOff size={16} class="text-black/75 dark:text-white/75" />
+          <span class="mt-[6px] px-[4px] text-center text-[8px] leading-[10px] font-bold text-[#1e293b] dark:text-white/80">
+            {problem}
+          </span>
+        </div>
+      )}
     </div>
   );
 }

@@ -1,3 +1,17 @@
+/** What the camera views say when there is no picture: a camera refused, or none at all. */
+export type CameraProblem = "Camera permission not granted" | "No camera found";
+
+/**
+ * Why the camera gave no picture, from getUserMedia's error: no device at all (or none that meets
+ * the request) is not a refusal, and telling the user to grant a permission would send them looking
+ * for a switch that does not help.
+ */
+export function cameraProblem(error: unknown): CameraProblem {
+  const name = error instanceof DOMException || error instanceof Error ? error.name : "";
+  if (name === "NotFoundError" || name === "OverconstrainedError" || name === "NoMediaDevicesError") return "No camera found";
+  return "Camera permission not granted";
+}
+
 /**
  * Shows the camera's live picture in `video` and returns what releases it. A picture that arrives
  * after the release (the user moved on while the system still asked for consent) is stopped at
@@ -24,7 +38,9 @@ export function showCamera(video: HTMLVideoElement, onFailure?: (error: unknown)
     );
   } else {
     console.warn("The camera is not available: this page has no media devices");
-    onFailure?.(new Error("this page has no media devices"));
+    const error = new Error("this page has no media devices");
+    error.name = "NoMediaDevicesError";
+    onFailure?.(error);
   }
 
   return () => {

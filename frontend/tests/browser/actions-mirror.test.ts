@@ -274,6 +274,23 @@ describe("the mirror tab", () => {
   });
 });
 
+describe("the mirror without a camera", () => {
+  // The harness's stand-in camera fails as a machine without a capture device does (NotFoundError);
+  // the browser whose camera is refused answers NotAllowedError: each gets its own words.
+  test.each([
+    ["no capture device", "No camera found", () => withCamera, "none"],
+    ["the camera refused", "Camera permission not granted", () => refusing, "browser"],
+  ] as const)("with %s it says %s", async (name, text, browser, camera) => {
+    const { page, context } = await openPanel(browser(), { camera });
+    await chooseTab(page, "Mirror");
+    await expect.poll(async () => (await mirrorState(page)).message, { timeout: 5000 }).toBe(text);
+    const state = await mirrorState(page);
+    expect(state).toMatchObject({ requests: 1, playing: false, tracks: [], loader: false });
+    await screenshot(page, `panel-mirror-${name.replaceAll(" ", "-")}`);
+    await context.close();
+  });
+});
+
 describe("the loader", () => {
   test("twelve spokes fading by twelfths behind the brightest, turning clockwise in 30° steps every 0.833 s", async () => {
     const { page, context } = await openPanel(withCamera, { bridge: {}, camera: "none" });
