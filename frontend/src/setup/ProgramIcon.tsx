@@ -1,25 +1,17 @@
-// "/icon.png" is drawn as a desktop icon: its rounded body (1030 px) stands in a transparent margin
-// of 125 px on each side of the 1280 px image. Shown as it is, the 80 px icon would look 64 px wide
-// and a shadow or rounded clip would outline the empty square around it, so the pages frame the body.
-const IMAGE_SIZE = 1280;
-const BODY_SIZE = 1030;
-const WIDTH = 80;
+// "/icon.png" is drawn as a desktop icon, its rounded body in a transparent margin. It is shown whole
+// at 80 px, as the desktop shows it: no frame clips it, so its own rounded corners and shadow stay.
+// Page 1's large soft shadow is a drop shadow, which follows the body's outline rather than the
+// image's empty square.
 
-/** The program icon, its body 80 px wide; page 1 gives it a large soft shadow. */
+/** The program icon at 80 px; page 1 gives it a large soft shadow. */
 export function ProgramIcon({ shadow = false }: { shadow?: boolean }) {
-  const imageWidth = (WIDTH * IMAGE_SIZE) / BODY_SIZE;
   return (
-    <div
+    <img
       data-testid="program-icon"
-      class={`size-[80px] shrink-0 overflow-hidden rounded-[16px] ${shadow ? "shadow-[0_25px_50px_-12px_rgba(0,0,0,0.25)]" : ""}`}
-    >
-      <img
-        src="/icon.png"
-        alt=""
-        draggable={false}
-        class="max-w-none"
-        style={{ width: `${imageWidth}px`, margin: `${(WIDTH - imageWidth) / 2}px` }}
-      />
-    </div>
+      src="/icon.png"
+      alt=""
+      draggable={false}
+      class={`size-[80px] shrink-0 ${shadow ? "drop-shadow-[0_25px_25px_rgba(0,0,0,0.25)]" : ""}`}
+    />
   );
 }

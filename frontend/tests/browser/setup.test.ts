@@ -228,12 +228,39 @@ describe("the camera circle on page 3", () => {
     await context.close();
   });
 
-  test("a refused camera leaves the circle empty and the page still leads on", async () => {
-    const { page, context } = await onPage2();
+  // The stand-in camera ("none") fails as a machine without one does (NotFoundError); the refusal
+  // is a camera whose every request is refused.
+  const refusingCamera = (page: Page) =>
+    page.addInitScript(() => {
+      navigator.mediaDevices.getUserMedia = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
+    });
+  test.each([
+    ["no camera", undefined, "No camera found"],
+    ["a refused camera", refusingCamera, "Camera permission not granted"],
+  ] as const)("%s leaves the circle without a picture, says so in it, and the page still leads on", async (name, beforeLoad, text) => {
+    const { page, context } = await onPage2({ beforeLoad });
     await page.getByRole("button", { name: "Next" }).click();
     await page.getByTestId("camera-button").click();
-    await expect.poll(() => page.evaluate(() => (window as unknown as { __cameraRequests: number }).__cameraRequests)).toBe(1);
+    await expect.poll(() => page.getByTestId("camera-problem").textContent()).toBe(text);
+    expect(await page.evaluate(() => (window as unknown as { __cameraRequests: number }).__cameraRequests)).toBe(
+      beforeLoad ? 0 : 1, // the refusing camera replaces the counting stand-in
+    );
     expect(await page.locator('[data-testid="camera-circle"] video').evaluate((v) => (v as HTMLVideoElement).srcObject)).toBe(null);
+    // The words stand inside the 90 px circle, where the button was.
+    const boxes = await page.evaluate(() => {
+      const box = (selector: string) => document.querySelector(selector)!.getBoundingClientRect().toJSON();
+      return { circle: box('[data-testid="camera-circle"]'), words: box('[data-testid="camera-problem"] span'), icon: box('[data-testid="camera-problem"] svg') };
+    });
+    expect([boxes.circle.width, boxes.circle.height]).toEqual([90, 90]);
+    for (const part of [boxes.words, boxes.icon]) {
+      expect(part.width).toBeGreaterThan(0);
+      expect(part.left).toBeGreaterThanOrEqual(boxes.circle.left);
+      expect(part.right).toBeLessThanOrEqual(boxes.circle.right);
+      expect(part.top).toBeGreaterThanOrEqual(boxes.circle.top);
+      expect(part.bottom).toBeLessThanOrEqual(boxes.circle.bottom);
+    }
+    await settled(page);
+    await screenshot(page, `setup-3-camera-${name.replaceAll(" ", "-")}`);
     await page.getByRole("button", { name: "Next" }).click();
     await expect.poll(() => pageShown(page)).toBe("4");
     await context.close();
@@ -241,37 +268,46 @@ describe("the camera circle on page 3", () => {
 });
 
 describe("the program icon", () => {
-  test("its rounded body fills the 80 px frame that carries the shadow, not the image's empty margin", async () => {
-    const { page, context } = await openSetup();
-    const fit = await page.getByTestId("program-icon").evaluate(async (frame) => {
-      const image = frame.querySelector("img")!;
-      await image.decode();
-      // The opaque part of the image, found in its own pixels.
-      const canvas = document.createElement("canvas");
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const drawing = canvas.getContext("2d")!;
-      drawing.drawImage(image, 0, 0);
-      const { data } = drawing.getImageData(0, 0, canvas.width, canvas.height);
-      const middle = canvas.height / 2;
-      let left = 0;
-      while (data[(middle * canvas.width + left) * 4 + 3] < 128) left++;
-      let right = canvas.width - 1;
-      while (data[(middle * canvas.width + right) * 4 + 3] < 128) right--;
-      const scale = image.getBoundingClientRect().width / image.naturalWidth;
-      const imageBox = image.getBoundingClientRect();
-      const frameBox = frame.getBoundingClientRect();
+  // The image drawn whole at 80 px, unclipped: its body (the opaque part) keeps the proportion it has
+  // in the file, and its rounded corners are the image's own, not cut by a frame.
+  test.each([
+    ["page 1, with its drop shadow", 1],
+    ["page 4", 4],
+  ] as const)("%s draws /icon.png at 80 × 80 with nothing clipped", async (_name, pageNumber) => {
+    const { page, context } = pageNumber === 1 ? await openSetup() : await onPage2();
+    if (pageNumber === 1) {
+      await pastGreeting(page);
+    } else {
+      await page.getByRole("button", { name: "Next" }).click();
+      await page.getByRole("button", { name: "Skip" }).click();
+      await expect.poll(() => pageShown(page)).toBe("4");
+    }
+    await settled(page);
+    const drawn = await page.getByTestId("program-icon").evaluate(async (image) => {
+      const icon = image as HTMLImageElement;
+      await icon.decode();
+      // Every element around the icon up to the page: none may clip it.
+      const clips: string[] = [];
+      for (let node: Element | null = icon.parentElement; node && node !== document.body; node = node.parentElement) {
+        const style = getComputedStyle(node);
+        if (style.overflow !== "visible" || style.clipPath !== "none") clips.push(node.tagName);
+      }
+      const box = icon.getBoundingClientRect();
       return {
-        frame: [frameBox.width, frameBox.height],
-        bodyLeft: imageBox.left + left * scale - frameBox.left,
-        bodyRight: imageBox.left + (right + 1) * scale - frameBox.left,
-        shadow: getComputedStyle(frame).boxShadow,
+        src: new URL(icon.src).pathname,
+        box: [box.width, box.height],
+        natural: [icon.naturalWidth, icon.naturalHeight],
+        fit: getComputedStyle(icon).objectFit,
+        clips,
+        radius: getComputedStyle(icon).borderRadius,
+        filter: getComputedStyle(icon).filter,
+        boxShadow: getComputedStyle(icon).boxShadow,
       };
     });
-    expect(fit.frame).toEqual([80, 80]);
-    expect(fit.bodyLeft).toBeCloseTo(0, 0);
-    expect(fit.bodyRight).toBeCloseTo(80, 0);
-    expect(fit.shadow).toContain("rgba(0, 0, 0, 0.25) 0px 25px 50px -12px");
+    expect(drawn).toMatchObject({ src: "/icon.png", box: [80, 80], natural: [1280, 1280], fit: "fill", clips: [], radius: "0px" });
+    expect(drawn.boxShadow).toBe("none");
+    if (pageNumber === 1) expect(drawn.filter).toContain("drop-shadow(rgba(0, 0, 0, 0.25) 0px 25px 25px)");
+    else expect(drawn.filter).toBe("none");
     await context.close();
   });
 });
