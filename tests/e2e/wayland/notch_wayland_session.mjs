@@ -75,8 +75,22 @@ export class WaylandNotchSession extends WaylandSession {
     return width;
   }
 
-  // Waits until the dark run through `centreX` on row `y` stays the same for two readings.
+  // Waits until the page's shape has come to rest at the resting notch's width (after a
+  // hover its spring takes a while, over- and undershooting), the same for two readings.
+  async shapeAtRest(width = NOTCH_WIDTH) {
+    let previous = null;
+    await waitFor(async () => {
+      const now = await this.evaluate(MAIN_PAGE, `document.querySelector('[data-testid="notch-shape"]').getBoundingClientRect().width`);
+      const settled = previous !== null && Math.abs(now - previous) < 0.01 && Math.abs(now - width) < 0.5;
+      previous = now;
+      return settled;
+    }, { timeout: 15000, what: `the shape at rest, ${width} wide (last ${previous})` });
+  }
+
+  // Once the shape is at rest, waits until the dark run through `centreX` on row `y` of the
+  // screen stays the same for two readings (the compositor may show an older frame for a moment).
   async settledDarkRun(centreX, y) {
+    await this.shapeAtRest();
     let previous = -1;
     return waitFor(() => {
       const seen = this.darkRunWidth(centreX, y);
