@@ -26,7 +26,11 @@ struct MediaPlayer {
   std::optional<std::int64_t> track_number;
   std::string art_url;
   std::string desktop_entry;  // the desktop file's name without ".desktop"
+  std::string identity;       // the player's own name for itself ("VLC media player")
   bool can_raise = false;
+  // CanGoPrevious and CanGoNext; empty while the player has not said.
+  std::optional<bool> can_go_previous;
+  std::optional<bool> can_go_next;
   std::uint64_t appeared = 0;      // order of appearance on the bus, from 1
   std::uint64_t last_playing = 0;  // when it was last seen playing (same clock), 0 never
 

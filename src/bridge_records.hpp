@@ -17,7 +17,7 @@ namespace vellumbar {
 // Keeps key order, so records serialise in field order.
 using Json = nlohmann::ordered_json;
 
-// The compact JSON object with the six fields in order.
+// The compact JSON object with the fields in order; the optional ones only when known.
 Json music_json(const Music& music);
 
 // {"music_app": "MUSIC", "accessibility_permission": false}

@@ -25,11 +25,6 @@ std::string not_running_text(MusicApp app) {
   return app == MusicApp::SPOTIFY ? "Spotify is not running" : "No music player is running";
 }
 
-bool is_plain_desktop_name(std::string_view name) {
-  return !name.empty() && name.front() != '.' && name.find_first_of("/\\") == std::string_view::npos &&
-         std::ranges::all_of(name, [](unsigned char c) { return c >= 0x20 && c != 0x7F; });
-}
-
 class MprisBackend final : public MusicBackend {
  public:
   MediaBackendKind kind() const override { return MediaBackendKind::Mpris; }
@@ -49,13 +44,8 @@ class MprisBackend final : public MusicBackend {
   platform::Result<void> open_music_app() override {
     const MusicApp app = get_preferences().music_app;
     auto player = chosen(app);
-    if (player && *player) {
-      if ((*player)->can_raise) return players_->call((*player)->bus_name, platform::PlayerMethod::Raise);
-      // The name comes from the player: only a plain desktop-file name, never a path.
-      if (is_plain_desktop_name((*player)->desktop_entry)) {
-        return platform::launch_desktop_app((*player)->desktop_entry + ".desktop");
-      }
-    }
+    // A desktop file is started only while no player for the choice runs.
+    if (player && *player) return bring_to_front(*players_, **player);
     if (app == MusicApp::SPOTIFY) return platform::launch_desktop_app("spotify.desktop");
     if (auto desktop_player = platform::default_audio_player()) return platform::launch_desktop_app(*desktop_player);
     return platform::fail("No music player is installed");
@@ -180,7 +170,9 @@ class MprisBackend final : public MusicBackend {
 
   std::mutex report_mutex_;  // one decision at a time, in order
   Emit emit_;
-  NowPlayingReports reports_;
+  // The watcher reads each field as the player sends it, so a cover or an artist may come
+  // after its title: any change of the record is news.
+  NowPlayingReports reports_{NowPlayingReports::Compare::WholeRecord};
 };
 
 }  // namespace

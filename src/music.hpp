@@ -1,6 +1,7 @@
 #pragma once
 // The music players (Spotify, Music), read and driven through `osascript`.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ struct Music {
   std::string artwork_url;   // as reported, a trailing line break included
   std::string track_number;  // decimal text
   std::string player_state;  // the player's own word: "playing", "paused", ...
+  // Whether the player offers the previous and the next track, where it says so (MPRIS's
+  // CanGoPrevious and CanGoNext). Absent from the script backend's records: the page then
+  // judges by the track number.
+  std::optional<bool> can_go_previous;
+  std::optional<bool> can_go_next;
 
   bool operator==(const Music&) const = default;
 };

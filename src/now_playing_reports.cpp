@@ -17,17 +17,18 @@ std::optional<NowPlayingReports::Report> NowPlayingReports::no_track() {
 }
 
 std::optional<NowPlayingReports::Report> NowPlayingReports::playing(const Music& music) {
-  if (music.track_name == last_track_name_ && music.player_state == last_player_state_) return std::nullopt;
-  last_track_name_ = music.track_name;
-  last_player_state_ = music.player_state;
+  const bool same = compare_ == Compare::WholeRecord
+                        ? music == last_
+                        : music.track_name == last_.track_name && music.player_state == last_.player_state;
+  if (same) return std::nullopt;
+  last_ = music;
   no_music_ = false;
   return Report{.music = music};
 }
 
 void NowPlayingReports::forget_track() {
   no_music_ = true;
-  last_track_name_.clear();
-  last_player_state_.clear();
+  last_ = {};
 }
 
 }  // namespace vellumbar

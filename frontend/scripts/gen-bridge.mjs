@@ -58,6 +58,10 @@ const fieldType = (kind, where) => {
   if (Object.hasOwn(enums, kind)) return kind;
   fail(`${where} has the unknown kind ${JSON.stringify(kind)}`);
 };
+// A record field whose kind ends in "?" ("boolean?") may be left out: one backend knows it, another
+// does not. It is then absent from the wire form, never null, and std::optional in C++.
+const optionalField = (kind) => typeof kind === "string" && kind.endsWith("?");
+const baseKind = (kind) => (optionalField(kind) ? kind.slice(0, -1) : kind);
 
 const records = schema.records ?? {};
 if (!isObject(records)) fail(`"records" is not an object`);
@@ -67,7 +71,7 @@ for (const [name, fields] of Object.entries(records)) {
   if (!isObject(fields) || Object.keys(fields).length === 0) fail(`record "${name}" has no fields`);
   for (const [field, kind] of Object.entries(fields)) {
     if (!snake.test(field)) fail(`field "${field}" of "${name}" is not lower snake case`);
-    fieldType(kind, `field "${field}" of "${name}"`);
+    fieldType(baseKind(kind), `field "${field}" of "${name}"`);
   }
 }
 
@@ -144,13 +148,15 @@ if (options.ts) {
   for (const [name, values] of Object.entries(enums)) lines.push(`export type ${name} = ${values.map((v) => JSON.stringify(v)).join(" | ")};`, "");
   for (const [name, fields] of Object.entries(records)) {
     lines.push(`export interface ${name} {`);
-    for (const [field, kind] of Object.entries(fields)) lines.push(`  ${field}: ${fieldType(kind, field)};`);
+    for (const [field, kind] of Object.entries(fields)) {
+      lines.push(`  ${field}${optionalField(kind) ? "?" : ""}: ${fieldType(baseKind(kind), field)};`);
+    }
     lines.push("}", "");
   }
   lines.push("/** Payloads of the events the core broadcasts. */", "export interface Events {");
   for (const [name, kind] of Object.entries(events)) lines.push(`  ${name}: ${Object.hasOwn(records, kind) ? kind : fieldType(kind, name)};`);
   lines.push("}", "");
-  lines.push("/** Each record's fields in wire order with their kinds (an enumeration's kind is its name). */");
+  lines.push("/** Each record's fields in wire order with their kinds (an enumeration's kind is its name; \"?\" after a kind: may be absent). */");
   lines.push(`export const recordFields = ${JSON.stringify(records)} as const;`, "");
   lines.push("/** Each enumeration's values. */");
   lines.push(`export const enumValues = ${JSON.stringify(enums)} as const;`, "");
@@ -209,6 +215,7 @@ if (options.cpp) {
     `// ${header}`,
     '#include "src/bridge_records.hpp"',
     "",
+    "#include <optional>",
     "#include <string>",
     "#include <type_traits>",
     "",
@@ -230,7 +237,9 @@ if (options.cpp) {
   for (const [name, fields] of Object.entries(records)) {
     const variable = functionName(name);
     for (const [field, kind] of Object.entries(fields)) {
-      const type = Object.hasOwn(enums, kind) ? kind : cppTypes[kind];
+      const base = baseKind(kind);
+      const plain = Object.hasOwn(enums, base) ? base : cppTypes[base];
+      const type = optionalField(kind) ? `std::optional<${plain}>` : plain;
       cpp.push(`static_assert(std::is_same_v<decltype(${name}::${field}), ${type}>, ${cppString(`${name}::${field} is not the schema's ${kind}`)});`);
     }
     const names = Object.keys(fields);
@@ -251,8 +260,11 @@ if (options.cpp) {
     const variable = functionName(name);
     cpp.push(`Json ${variable}_json(const ${name}& ${variable}) {`, "  Json json = Json::object();");
     for (const [field, kind] of Object.entries(fields)) {
-      const value = Object.hasOwn(enums, kind) ? `${functionName(kind)}_text(${variable}.${field})` : `${variable}.${field}`;
-      cpp.push(`  json[${cppString(field)}] = ${value};`);
+      const base = baseKind(kind);
+      const held = optionalField(kind) ? `*${variable}.${field}` : `${variable}.${field}`;
+      const value = Object.hasOwn(enums, base) ? `${functionName(base)}_text(${held})` : held;
+      if (optionalField(kind)) cpp.push(`  if (${variable}.${field}) json[${cppString(field)}] = ${value};`);
+      else cpp.push(`  json[${cppString(field)}] = ${value};`);
     }
     cpp.push("  return json;", "}", "");
   }
@@ -261,31 +273,42 @@ if (options.cpp) {
   for (const [name, fields] of Object.entries(records)) {
     const variable = functionName(name);
     const count = Object.keys(fields).length;
+    const required = Object.values(fields).filter((kind) => !optionalField(kind)).length;
+    const sizeCheck =
+      required === count
+        ? `  if (json.size() != ${count}) return platform::fail(${cppString(`${name}: not exactly ${count} fields`)});`
+        : `  if (json.size() < ${required} || json.size() > ${count}) return platform::fail(${cppString(`${name}: not ${required} to ${count} fields`)});`;
     cpp.push(
       `platform::Result<${name}> ${variable}_from_json(const Json& json) {`,
       `  if (!json.is_object()) return platform::fail(${cppString(`${name}: not a JSON object`)});`,
-      `  if (json.size() != ${count}) return platform::fail(${cppString(`${name}: not exactly ${count} fields`)});`,
+      sizeCheck,
       `  ${name} ${variable};`,
+      `  std::size_t fields_read = 0;`,
     );
     for (const [field, kind] of Object.entries(fields)) {
-      const isEnum = Object.hasOwn(enums, kind);
-      const wrong = cppString(`${name}: "${field}" is missing or not ${isEnum ? `one of ${enums[kind].join(", ")}` : `a ${kind}`}`);
-      cpp.push(
-        `  {`,
-        `    const auto found = json.find(${cppString(field)});`,
-        `    if (found == json.end() || !found->${isEnum ? "is_string" : checks[kind]}()) return platform::fail(${wrong});`,
-      );
+      const base = baseKind(kind);
+      const optional = optionalField(kind);
+      const isEnum = Object.hasOwn(enums, base);
+      const wrong = cppString(`${name}: "${field}" is ${optional ? "" : "missing or "}not ${isEnum ? `one of ${enums[base].join(", ")}` : `a ${base}`}`);
+      cpp.push(`  {`, `    const auto found = json.find(${cppString(field)});`);
+      if (optional) cpp.push(`    if (found != json.end()) {`, `    ++fields_read;`);
+      cpp.push(`    if (found == json.end() || !found->${isEnum ? "is_string" : checks[base]}()) return platform::fail(${wrong});`);
+      if (!optional) cpp.push(`    ++fields_read;`);
+      const target = optional ? `decltype(${variable}.${field})::value_type` : `decltype(${variable}.${field})`;
       if (isEnum) {
         cpp.push(
-          `    const auto value = ${functionName(kind)}_from_text(found->get<std::string>());`,
+          `    const auto value = ${functionName(base)}_from_text(found->get<std::string>());`,
           `    if (!value) return platform::fail(${wrong});`,
           `    ${variable}.${field} = *value;`,
         );
       } else {
-        cpp.push(`    ${variable}.${field} = found->get<decltype(${variable}.${field})>();`);
+        cpp.push(`    ${variable}.${field} = found->get<${target}>();`);
       }
+      if (optional) cpp.push(`    }`);
       cpp.push(`  }`);
     }
+    // Every key was one of the record's: an unknown key in place of a field left out is refused too.
+    cpp.push(`  if (fields_read != json.size()) return platform::fail(${cppString(`${name}: a field it does not have`)});`);
     cpp.push(`  return ${variable};`, "}", "");
   }
   // The reply check of debug builds reaches the records by the names the commands give as kinds.

@@ -4,6 +4,7 @@
 #include <gio/gdesktopappinfo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <mutex>
 #include <set>
@@ -274,6 +275,12 @@ class MprisPlayers final : public MediaPlayers {
       } else if (property == "Metadata") {
         if (!expect(player, key, value.get(), "a{sv}")) continue;
         apply_metadata(player, value.get());
+      } else if (property == "CanGoPrevious") {
+        if (expect(player, key, value.get(), "b")) player.state.can_go_previous = g_variant_get_boolean(value.get());
+      } else if (property == "CanGoNext") {
+        if (expect(player, key, value.get(), "b")) player.state.can_go_next = g_variant_get_boolean(value.get());
+      } else if (property == "Identity") {
+        if (expect(player, key, value.get(), "s")) player.state.identity = g_variant_get_string(value.get(), nullptr);
       } else if (property == "CanRaise") {
         if (expect(player, key, value.get(), "b")) player.state.can_raise = g_variant_get_boolean(value.get());
       } else if (property == "DesktopEntry") {
@@ -312,10 +319,29 @@ class MprisPlayers final : public MediaPlayers {
         } else {
           expect(player, key, value.get(), "i");
         }
+      } else if (field == "xesam:tracknumber") {
+        // VLC's key, in lower case and as text ("5"); the proper key wins where both are sent.
+        if (!expect(player, key, value.get(), "s")) continue;
+        const auto number = decimal(g_variant_get_string(value.get(), nullptr));
+        if (!number) {
+          report(player, key,
+                 "Ignoring " + std::string(key) + " of the media player " + state.bus_name + ": \"" +
+                     g_variant_get_string(value.get(), nullptr) + "\" is not a whole number");
+        } else if (!state.track_number) {
+          state.track_number = number;
+        }
       } else if (field == "mpris:artUrl") {
         if (expect(player, key, value.get(), "s")) state.art_url = g_variant_get_string(value.get(), nullptr);
       }
     }
+  }
+
+  // A whole decimal number and nothing else ("7", not "7/12" or "seven").
+  static std::optional<std::int64_t> decimal(std::string_view text) {
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return number;
   }
 
   // Players disagree on the integer type of the track number; any integer will do.

@@ -28,6 +28,11 @@ MediaPlayer player(std::string name, std::string status, std::uint64_t appeared,
   return p;
 }
 
+MediaPlayer without_track(MediaPlayer p) {
+  p.title.reset();
+  return p;
+}
+
 std::string chosen_name(const std::vector<MediaPlayer>& players, MusicApp app) {
   auto chosen = choose_player(players, app);
   return chosen ? chosen->bus_name.substr(std::string("org.mpris.MediaPlayer2.").size()) : "(none)";
@@ -58,6 +63,24 @@ TEST(ChoosePlayer, Table) {
        {player("mpv", "Stopped", 4), player("vlc", "Paused", 2)}, MusicApp::MUSIC, "vlc"},
       {"Spotify playing does not hide the desktop's player",
        {player("spotify", "Playing", 1, 9), player("vlc", "Paused", 2)}, MusicApp::MUSIC, "vlc"},
+      // A second mpv, opened empty, says Playing for a moment at start.
+      {"a player without a track never wins over one with a track, playing and later",
+       {player("vlc", "Paused", 1, 2), without_track(player("mpv", "Playing", 2, 9))}, MusicApp::MUSIC, "vlc"},
+      {"... whichever appeared first",
+       {without_track(player("mpv", "Playing", 1, 9)), player("vlc", "Stopped", 2)}, MusicApp::MUSIC, "vlc"},
+      {"an empty title is no track either",
+       {player("vlc", "Paused", 1), [] {
+          MediaPlayer p = player("mpv", "Playing", 2, 5);
+          p.title = "";
+          return p;
+        }()},
+       MusicApp::MUSIC, "vlc"},
+      {"of two without a track, the playing one",
+       {without_track(player("vlc", "Paused", 1, 2)), without_track(player("mpv", "Playing", 2, 3))},
+       MusicApp::MUSIC, "mpv"},
+      {"Spotify without a track is still Spotify for SPOTIFY",
+       {without_track(player("spotify", "Stopped", 2)), player("vlc", "Playing", 1, 3)}, MusicApp::SPOTIFY,
+       "spotify"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,6 +102,8 @@ TEST(MusicFromPlayer, MapsEveryField) {
   p.artists = {"One", "Two", "Three"};
   p.track_number = 12;
   p.art_url = "https://example.org/a.jpg";
+  p.can_go_previous = true;
+  p.can_go_next = false;
   std::string asked;
   auto music = music_from_player(p, [&](std::string_view url) {
     asked = url;
@@ -90,7 +115,9 @@ TEST(MusicFromPlayer, MapsEveryField) {
                            .artist_name = "One, Two, Three",
                            .artwork_url = "shown:https://example.org/a.jpg",
                            .track_number = "12",
-                           .player_state = "paused"}));
+                           .player_state = "paused",
+                           .can_go_previous = true,
+                           .can_go_next = false}));
   EXPECT_EQ(asked, "https://example.org/a.jpg");
 }
 
@@ -100,13 +127,101 @@ TEST(MusicFromPlayer, MissingFieldsStayEmptyAndNoTitleIsNoMusic) {
   p.title = "Only a title";
   auto music = music_from_player(p, [](std::string_view) { return std::string(); });
   ASSERT_TRUE(music);
+  // A player that does not say whether it can go back or on leaves the page to judge.
   EXPECT_EQ(*music, Music{.track_name = "Only a title"});
+  EXPECT_EQ(music->can_go_previous, std::nullopt);
   for (std::optional<std::string> title : {std::optional<std::string>(), std::optional<std::string>("")}) {
     p.title = title;
     auto none = music_from_player(p, [](std::string_view) { return std::string(); });
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().text, "No music is playing");
   }
+}
+
+// The player calls `call` records, answering each with `answer`.
+class RecordingPlayers final : public platform::MediaPlayers {
+ public:
+  std::vector<MediaPlayer> players() const override { return {}; }
+  platform::Result<void> call(const std::string& bus_name, platform::PlayerMethod method) override {
+    calls.push_back(bus_name + " " + std::string(platform::method_name(method)));
+    return answer;
+  }
+  void on_change(std::function<void()>) override {}
+  void request_update() override {}
+
+  std::vector<std::string> calls;
+  platform::Result<void> answer;
+};
+
+TEST(BringToFront, RaisesWhatCanBeRaisedAndSaysWhyNotOtherwise) {
+  struct Case {
+    const char* what;
+    bool can_raise;
+    std::string identity;
+    std::string desktop_entry;
+    std::optional<std::string> error;  // nothing: Raise was called and answered
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases{
+      {"a player that can raise itself", true, "Fake", "fake", std::nullopt, {"org.mpris.MediaPlayer2.vlc Raise"}},
+      // mpv and VLC: CanRaise false. Their desktop file would open a second, empty window.
+      {"CanRaise false, named by its Identity", false, "VLC media player", "vlc",
+       "VLC media player cannot be brought to the front", {}},
+      {"CanRaise false, no Identity: the bus name's part", false, "", "mpv", "vlc cannot be brought to the front", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingPlayers players;
+    MediaPlayer p = player("vlc", "Playing", 1, 1);
+    p.can_raise = c.can_raise;
+    p.identity = c.identity;
+    p.desktop_entry = c.desktop_entry;
+    auto done = bring_to_front(players, p);
+    EXPECT_EQ(done ? std::nullopt : std::optional<std::string>(done.error().text), c.error);
+    EXPECT_EQ(players.calls, c.calls);
+  }
+  // The player's own refusal of Raise is the answer.
+  RecordingPlayers refusing;
+  refusing.answer = platform::fail("Raise failed on org.mpris.MediaPlayer2.vlc: no window");
+  MediaPlayer p = player("vlc", "Playing", 1, 1);
+  p.can_raise = true;
+  auto refused = bring_to_front(refusing, p);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Raise failed on org.mpris.MediaPlayer2.vlc: no window");
+}
+
+// MPRIS players send a track's fields as they learn them: every change of the record is
+// sent, never the same record twice.
+TEST(NowPlayingReports, TheWholeRecordForTheWatcher) {
+  const Music title_only{.track_name = "A", .player_state = "playing"};
+  Music with_cover = title_only;
+  with_cover.artwork_url = "data:image/png;base64,AAAA";
+  Music next_same_title = with_cover;
+  next_same_title.artist_name = "Other artist";
+  next_same_title.album_name = "Other album";
+  Music cannot_go_back = next_same_title;
+  cannot_go_back.can_go_previous = false;
+  struct Step {
+    const Music* music;
+    bool sent;
+  };
+  const std::vector<Step> steps{
+      {&title_only, true},      {&title_only, false},     {&with_cover, true},      {&with_cover, false},
+      {&next_same_title, true}, {&cannot_go_back, true},  {&cannot_go_back, false}, {&title_only, true},
+  };
+  NowPlayingReports reports(NowPlayingReports::Compare::WholeRecord);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    auto report = reports.playing(*steps[i].music);
+    EXPECT_EQ(report.has_value(), steps[i].sent) << "step " << i;
+    if (report) {
+      EXPECT_EQ(report->music, *steps[i].music) << "step " << i;
+    }
+  }
+  // The empty-record rules are the poller's.
+  ASSERT_TRUE(reports.no_track());
+  EXPECT_FALSE(reports.no_track());
+  EXPECT_FALSE(reports.player_absent());
+  ASSERT_TRUE(reports.playing(title_only)) << "the same record after a gap is sent again";
 }
 
 TEST(NowPlayingReports, TheSameStatesAsThePoller) {

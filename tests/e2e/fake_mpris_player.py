@@ -8,7 +8,9 @@ Prints "ready" once the name is owned. The test changes it through the extra int
 com.vellumbar.test.FakePlayer on /org/mpris/MediaPlayer2:
 
   SetState(s json)   {"status": "Playing", "metadata": {...}, "can_raise": true,
-                      "desktop_entry": "x", "signal": "values" | "invalidate" | "none",
+                      "desktop_entry": "x", "identity": "Fake player",
+                      "can_go_previous": true, "can_go_next": true,
+                      "signal": "values" | "invalidate" | "none",
                       "hang": ["Play", ...]}
                      Metadata values keep their JSON kind on the bus: text is "s", a list
                      of texts "as", a whole number "i" (so a test can send wrong types).
@@ -54,19 +56,21 @@ class Player(dbus.service.Object):
         self.metadata = {}
         self.can_raise = True
         self.desktop_entry = ''
+        self.identity = 'Fake player'
+        self.can_go = {'CanGoPrevious': True, 'CanGoNext': True}
         self.apply(state, emit=False)
 
     def player_properties(self):
         return dbus.Dictionary({
             'PlaybackStatus': variant(self.status),
             'Metadata': variant(self.metadata) if isinstance(self.metadata, dict) else variant(self.metadata),
-            'CanPlay': variant(True), 'CanPause': variant(True), 'CanGoNext': variant(True),
-            'CanGoPrevious': variant(True), 'CanControl': variant(True),
+            'CanPlay': variant(True), 'CanPause': variant(True), 'CanGoNext': variant(self.can_go['CanGoNext']),
+            'CanGoPrevious': variant(self.can_go['CanGoPrevious']), 'CanControl': variant(True),
         }, signature='sv')
 
     def root_properties(self):
         return dbus.Dictionary({
-            'CanRaise': variant(self.can_raise), 'CanQuit': variant(False), 'Identity': variant('Fake player'),
+            'CanRaise': variant(self.can_raise), 'CanQuit': variant(False), 'Identity': variant(self.identity),
             'DesktopEntry': variant(self.desktop_entry),
         }, signature='sv')
 
@@ -78,7 +82,14 @@ class Player(dbus.service.Object):
         if 'metadata' in state:
             self.metadata = state['metadata']
             changed['Metadata'] = variant(self.metadata)
+        for key, prop in (('can_go_previous', 'CanGoPrevious'), ('can_go_next', 'CanGoNext')):
+            if key in state:
+                self.can_go[prop] = state[key]
+                changed[prop] = variant(state[key])
         root_changed = {}
+        if 'identity' in state:
+            self.identity = state['identity']
+            root_changed['Identity'] = variant(self.identity)
         if 'can_raise' in state:
             self.can_raise = state['can_raise']
             root_changed['CanRaise'] = variant(self.can_raise)

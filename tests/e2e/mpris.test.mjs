@@ -85,7 +85,9 @@ async function musicEvents(count) {
 }
 
 const empty = { track_name: '', album_name: '', artist_name: '', artwork_url: '', track_number: '', player_state: '' };
-const record = (track_name, player_state, more = {}) => ({ ...empty, track_name, player_state, ...more });
+// A player's record: the fake says it can go back and on unless the test tells it otherwise.
+const record = (track_name, player_state, more = {}) =>
+  ({ ...empty, track_name, player_state, can_go_previous: true, can_go_next: true, ...more });
 
 before(async () => {
   session = new Session({
@@ -130,7 +132,7 @@ test('get_music_data maps the player\'s fields, with local artwork as data', asy
   const music = await ok('get_music_data', { app: 'Music' });
   assert.deepEqual({ ...music, artwork_url: undefined }, {
     track_name: 'Song A', album_name: 'Album A', artist_name: 'One, Two', artwork_url: undefined,
-    track_number: '3', player_state: 'playing',
+    track_number: '3', player_state: 'playing', can_go_previous: true, can_go_next: true,
   });
   assert.equal(music.artwork_url, `data:image/png;base64,${png.toString('base64')}`);
   const spotify = await reply('get_music_data', { app: 'Spotify' });
@@ -143,15 +145,16 @@ test('the five player commands call the desktop\'s player', async () => {
   assert.deepEqual(callsOf('vlc'), ['Play', 'Pause', 'Next', 'Previous', 'Raise']);
 });
 
-test('music follows the player\'s signals: a new track, a pause, not an album alone', async () => {
+test('music follows the player\'s signals: a new track, an album alone, a pause', async () => {
   setState('vlc', { metadata: { 'xesam:title': 'Song B', 'xesam:album': 'Album B', 'xesam:artist': ['Three'] } });
   setState('vlc', { metadata: { 'xesam:title': 'Song B', 'xesam:album': 'Other album', 'xesam:artist': ['Three'] } });
   setState('vlc', { status: 'Paused' });
   // Players that only name the changed properties are read again.
   setState('vlc', { status: 'Playing', signal: 'invalidate' });
-  const events = await musicEvents(3);
+  const events = await musicEvents(4);
   assert.deepEqual(events, [
     record('Song B', 'playing', { album_name: 'Album B', artist_name: 'Three' }),
+    record('Song B', 'playing', { album_name: 'Other album', artist_name: 'Three' }),
     record('Song B', 'paused', { album_name: 'Other album', artist_name: 'Three' }),
     record('Song B', 'playing', { album_name: 'Other album', artist_name: 'Three' }),
   ]);
@@ -160,24 +163,24 @@ test('music follows the player\'s signals: a new track, a pause, not an album al
 test('two players: the one playing wins, and the latest to start', async () => {
   await ok('pause');  // the fake does not act on it; its status is the test's
   setState('vlc', { status: 'Paused' });
-  await musicEvents(4);
+  await musicEvents(5);
   await startPlayer('rhythmbox', { status: 'Paused', metadata: { 'xesam:title': 'Song R' } });
   // vlc played last, so it stays the desktop's player until rhythmbox plays.
   assert.equal((await ok('get_music_data', { app: 'Music' })).track_name, 'Song B');
   setState('rhythmbox', { status: 'Playing' });
-  let events = await musicEvents(5);
+  let events = await musicEvents(6);
   assert.deepEqual(events.at(-1), record('Song R', 'playing'));
   await ok('next_track');
   assert.deepEqual(callsOf('rhythmbox'), ['Next']);
   setState('vlc', { status: 'Playing' });
-  events = await musicEvents(6);
+  events = await musicEvents(7);
   assert.equal(events.at(-1).track_name, 'Song B');
   assert.equal(events.at(-1).player_state, 'playing');
 });
 
 test('SPOTIFY follows org.mpris.MediaPlayer2.spotify only, at once when the choice changes', async () => {
   await ok('set_music_app', { app: 'spotify' });
-  let events = await musicEvents(7);
+  let events = await musicEvents(8);
   assert.deepEqual(events.at(-1), empty);
   assert.equal(await ok('is_preferred_music_app_open'), false);
   const refused = await reply('play');
@@ -187,23 +190,23 @@ test('SPOTIFY follows org.mpris.MediaPlayer2.spotify only, at once when the choi
   await waitFor(() => fs.existsSync(launched) && fs.readFileSync(launched, 'utf8') === 'spotify\n', { what: 'spotify.desktop to start' });
 
   await startPlayer('spotify', { status: 'Playing', metadata: { 'xesam:title': 'Spot', 'mpris:artUrl': 'https://i.scdn.co/image/x' } });
-  events = await musicEvents(8);
+  events = await musicEvents(9);
   assert.deepEqual(events.at(-1), record('Spot', 'playing', { artwork_url: 'https://i.scdn.co/image/x' }));
   assert.equal(await ok('play'), null);
   assert.deepEqual(callsOf('spotify'), ['Play']);
   assert.equal((await ok('get_music_data', { app: 'Music' })).track_name, 'Song B', 'Music names the desktop player, not Spotify');
 
   await ok('set_music_app', { app: 'music' });
-  events = await musicEvents(9);
+  events = await musicEvents(10);
   assert.equal(events.at(-1).track_name, 'Song B');
 });
 
 test('players vanishing: the next one takes over, then an empty record', async () => {
   await quitPlayer('vlc');
-  let events = await musicEvents(10);
+  let events = await musicEvents(11);
   assert.deepEqual(events.at(-1), record('Song R', 'playing'));
   await quitPlayer('rhythmbox');
-  events = await musicEvents(11);
+  events = await musicEvents(12);
   assert.deepEqual(events.at(-1), empty);
   assert.equal(await ok('is_preferred_music_app_open'), false);
   const refused = await reply('next_track');
@@ -213,24 +216,24 @@ test('players vanishing: the next one takes over, then an empty record', async (
 
 test('a track ending: one empty record and one "No music!"', async () => {
   await startPlayer('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Last' } });
-  await musicEvents(12);
+  await musicEvents(13);
   setState('mpv', { status: 'Stopped', metadata: {} });
-  let events = await musicEvents(13);
+  let events = await musicEvents(14);
   assert.deepEqual(events.at(-1), empty);
   setState('mpv', { status: 'Paused' });
   setState('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Again' } });
-  events = await musicEvents(14);
-  assert.deepEqual(events.slice(12), [empty, record('Again', 'playing')]);
+  events = await musicEvents(15);
+  assert.deepEqual(events.slice(13), [empty, record('Again', 'playing')]);
   assert.equal(session.stdout.match(/^No music!$/gm)?.length, 1);
 });
 
 test('metadata of the wrong types: the fields stay empty and one line says so', async () => {
   const wrong = { 'xesam:title': 'Typed', 'xesam:artist': 'Solo', 'xesam:trackNumber': 'seven', 'xesam:album': ['A'] };
   setState('mpv', { metadata: wrong });
-  let events = await musicEvents(15);
+  let events = await musicEvents(16);
   assert.deepEqual(events.at(-1), record('Typed', 'playing'));
   setState('mpv', { metadata: { ...wrong, 'xesam:title': 'Typed again' } });
-  events = await musicEvents(16);
+  events = await musicEvents(17);
   assert.equal(events.at(-1).artist_name, '');
   const lines = session.stderr.split('\n').filter((line) => line.includes('of the media player org.mpris.MediaPlayer2.mpv'));
   assert.deepEqual(lines.sort(), [
@@ -240,7 +243,7 @@ test('metadata of the wrong types: the fields stay empty and one line says so', 
   ]);
   // Metadata that is not a dictionary at all leaves the last good one.
   setState('mpv', { metadata: 'garbage', status: 'Paused' });
-  events = await musicEvents(17);
+  events = await musicEvents(18);
   assert.deepEqual(events.at(-1), record('Typed again', 'paused'));
   assert.match(session.stderr, /Ignoring Metadata of the media player org\.mpris\.MediaPlayer2\.mpv: it is of type s, not a\{sv\}/);
 });
@@ -268,22 +271,109 @@ test('a player that never answers: the call fails after its bound, the UI thread
   assert.equal(lost.ok, false);
   assert.match(lost.error, /^Pause failed on org\.mpris\.MediaPlayer2\.mpv: /);
   assert.ok(Date.now() - before < 4000, `the call ended with the player (${Date.now() - before} ms)`);
-  const events = await musicEvents(18);
+  const events = await musicEvents(19);
   assert.deepEqual(events.at(-1), empty);
 });
 
-test('open_music_app uses the player\'s desktop file when it cannot raise itself', async () => {
-  await startPlayer('quodlibet', { status: 'Paused', metadata: { 'xesam:title': 'Q' }, can_raise: false, desktop_entry: 'quodlibet' });
-  await musicEvents(19);
-  assert.equal(await ok('open_music_app'), null);
-  const launched = path.join(session.tmp, 'launched');
-  await waitFor(() => fs.readFileSync(launched, 'utf8') === 'spotify\nquodlibet\n', { what: 'quodlibet.desktop to start' });
+test('open_music_app with a running player that cannot raise itself starts nothing and says so', async () => {
+  await startPlayer('quodlibet', { status: 'Paused', metadata: { 'xesam:title': 'Q' }, can_raise: false, desktop_entry: 'quodlibet', identity: 'Quod Libet' });
+  await musicEvents(20);
+  // Its desktop file would start a second instance: the answer is the reason instead.
+  const refused = await reply('open_music_app');
+  assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'Quod Libet cannot be brought to the front' });
   assert.deepEqual(callsOf('quodlibet'), []);
-  // A desktop-file name that is a path is not followed.
+  // Nor is a desktop-file name that is a path ever followed.
   setState('quodlibet', { desktop_entry: '../../../tmp/evil' });
-  await waitFor(async () => (await reply('open_music_app')).error === 'No music player is installed',
-    { what: 'the path to be refused' });
-  assert.equal(fs.readFileSync(launched, 'utf8'), 'spotify\nquodlibet\n');
+  await waitFor(async () => (await reply('open_music_app')).error === 'Quod Libet cannot be brought to the front',
+    { what: 'the answer with the new desktop entry' });
+  assert.equal(fs.readFileSync(path.join(session.tmp, 'launched'), 'utf8'), 'spotify\n');
+  assert.match(session.stderr, /^open_music_app failed: Quod Libet cannot be brought to the front$/m);
+  await quitPlayer('quodlibet');
+});
+
+// The players as they were seen to behave. Each test counts the events from its own start.
+const since = async () => (await heard()).length;
+
+test('mpv and VLC: Previous follows CanGoPrevious, and VLC\'s track number is read', async () => {
+  // mpv-mpris sends no track number; VLC a lower-case key, as text. Both can go back.
+  let base = await since();
+  await startPlayer('vlc', { status: 'Playing', metadata: { 'xesam:title': 'Vlc song', 'xesam:tracknumber': '5' }, identity: 'VLC media player', can_raise: false, desktop_entry: 'vlc' });
+  let events = await musicEvents(base + 1);
+  assert.deepEqual(events.at(-1), record('Vlc song', 'playing', { track_number: '5' }));
+  // The player's own word stands when it changes, alone.
+  setState('vlc', { can_go_previous: false });
+  events = await musicEvents(base + 2);
+  assert.deepEqual(events.at(-1), record('Vlc song', 'playing', { track_number: '5', can_go_previous: false }));
+  setState('vlc', { can_go_previous: true, can_go_next: false });
+  events = await musicEvents(base + 3);
+  assert.deepEqual(events.at(-1), record('Vlc song', 'playing', { track_number: '5', can_go_next: false }));
+  // The proper key wins over VLC's; text that is no number is named once.
+  setState('vlc', { metadata: { 'xesam:title': 'Vlc song', 'xesam:tracknumber': '5', 'xesam:trackNumber': 8 } });
+  events = await musicEvents(base + 4);
+  assert.equal(events.at(-1).track_number, '8');
+  setState('vlc', { metadata: { 'xesam:title': 'Vlc song', 'xesam:tracknumber': '5/12' } });
+  events = await musicEvents(base + 5);
+  assert.equal(events.at(-1).track_number, '');
+  assert.match(session.stderr, /^Ignoring xesam:tracknumber of the media player org\.mpris\.MediaPlayer2\.vlc: "5\/12" is not a whole number$/m);
+  await quitPlayer('vlc');
+
+  base = await since();
+  await startPlayer('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Mpv song', 'xesam:artist': ['M'] }, identity: 'mpv', can_raise: false, desktop_entry: 'mpv' });
+  events = await musicEvents(base + 1);
+  assert.deepEqual(events.at(-1), record('Mpv song', 'playing', { artist_name: 'M' }));
+});
+
+test('mpv: "Open the player" starts no second mpv, and an empty one does not take the panel', async () => {
+  const applications = path.join(session.home, '.local', 'share', 'applications');
+  const launched = path.join(session.tmp, 'launched');
+  fs.writeFileSync(path.join(applications, 'mpv.desktop'),
+    `[Desktop Entry]\nType=Application\nName=mpv\nExec=/bin/sh -c "echo mpv >> '${launched}'"\n`);
+  const refused = await reply('open_music_app');
+  assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'mpv cannot be brought to the front' });
+  // A second mpv opened empty says Playing for a moment, with no track, then stops.
+  const base = await since();
+  await startPlayer('mpv.instance2', { status: 'Playing', metadata: {}, identity: 'mpv', can_raise: false, desktop_entry: 'mpv' });
+  assert.equal((await ok('get_music_data', { app: 'Music' })).track_name, 'Mpv song');
+  setState('mpv.instance2', { status: 'Stopped' });
+  // A change of the first mpv is heard after it: nothing came from the empty one in between.
+  setState('mpv', { status: 'Paused' });
+  const events = await musicEvents(base + 1);
+  assert.deepEqual(events.slice(base), [record('Mpv song', 'paused', { artist_name: 'M' })]);
+  assert.equal(fs.readFileSync(launched, 'utf8'), 'spotify\n');
+  await quitPlayer('mpv.instance2');
+});
+
+test('Rhythmbox: a cover after the title and a next track of the same name reach the panel', async () => {
+  await quitPlayer('mpv');
+  const base = await since();
+  await startPlayer('rhythmbox', { status: 'Playing', metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['First'], 'xesam:album': 'One' } });
+  await musicEvents(base + 1);
+  // The cover comes in a second signal, the title unchanged.
+  setState('rhythmbox', { metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['First'], 'xesam:album': 'One', 'mpris:artUrl': 'https://covers.example/1.jpg' } });
+  // The next track has the same title but another artist and album.
+  setState('rhythmbox', { metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['Second'], 'xesam:album': 'Two' } });
+  // The same again is not sent twice.
+  setState('rhythmbox', { metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['Second'], 'xesam:album': 'Two' } });
+  setState('rhythmbox', { status: 'Paused' });
+  const events = await musicEvents(base + 4);
+  assert.deepEqual(events.slice(base), [
+    record('Same name', 'playing', { artist_name: 'First', album_name: 'One' }),
+    record('Same name', 'playing', { artist_name: 'First', album_name: 'One', artwork_url: 'https://covers.example/1.jpg' }),
+    record('Same name', 'playing', { artist_name: 'Second', album_name: 'Two' }),
+    record('Same name', 'paused', { artist_name: 'Second', album_name: 'Two' }),
+  ]);
+});
+
+test('VLC without a desktop file: "Open the player" answers why nothing opens', async () => {
+  await quitPlayer('rhythmbox');
+  await startPlayer('vlc', { status: 'Paused', metadata: { 'xesam:title': 'Vlc song' }, identity: 'VLC media player', can_raise: false, desktop_entry: 'vlc' });
+  await waitFor(async () => (await reply('get_music_data', { app: 'Music' })).value?.track_name === 'Vlc song', { what: 'VLC to be the player' });
+  const refused = await reply('open_music_app');
+  assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'VLC media player cannot be brought to the front' });
+  // Once it can raise itself, it is raised.
+  setState('vlc', { can_raise: true });
+  await waitFor(async () => (await reply('open_music_app')).ok, { what: 'VLC to be raised' });
+  assert.deepEqual(callsOf('vlc'), ['Raise']);
 });
 
 test('the program is still running', () => {

@@ -88,7 +88,19 @@ describe("the generator", () => {
     expect(coreCommandList().set_volume).toEqual({ args: { level: "number", app: "string" }, reply: "Music", runs: "async" });
   });
 
+  test("a field that may be absent: optional on the page, std::optional in the core, left out of the wire form", () => {
+    const run = generate((s) => (s.records.Preferences.volume = "number?"));
+    expect(run.status).toBe(0);
+    expect(readFileSync(join(dir, "out.ts"), "utf8")).toContain("  volume?: number;");
+    const cpp = readFileSync(join(dir, "bridge_records.gen.cpp"), "utf8");
+    expect(cpp).toContain("decltype(Preferences::volume), std::optional<double>>");
+    expect(cpp).toContain('if (preferences.volume) json["volume"] = *preferences.volume;');
+    expect(cpp).toContain('if (json.size() < 2 || json.size() > 3) return platform::fail("Preferences: not 2 to 3 fields");');
+  });
+
   test.each<[string, (schema: Record<string, any>) => void, string]>([
+    ["an optional field of an unknown kind", (s) => (s.records.Music.volume = "float?"), 'field "volume" of "Music" has the unknown kind "float"'],
+    ["an event that may be absent", (s) => (s.events.volume = "boolean?"), 'event "volume" has the unknown kind "boolean?"'],
     ["a field of an unknown kind", (s) => (s.records.Music.volume = "float"), 'field "volume" of "Music" has the unknown kind "float"'],
     ["a field name the wire does not use", (s) => (s.records.Music.trackName = "string"), 'field "trackName" of "Music" is not lower snake case'],
     ["a record without fields", (s) => (s.records.Empty = {}), 'record "Empty" has no fields'],

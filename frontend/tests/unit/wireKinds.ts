@@ -5,13 +5,19 @@ import { enumValues, recordFields } from "@generated/bridge.gen";
 
 export type RecordName = keyof typeof recordFields;
 
-/** Whether `value` has exactly the generated type's fields, in wire order, each of its kind. */
+/**
+ * Whether `value` has exactly the generated type's fields, in wire order, each of its kind; a field
+ * whose kind ends in "?" may be left out, never sent as null.
+ */
 export function fitsRecord(record: RecordName, value: unknown): boolean {
   if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
-  const fields = Object.entries(recordFields[record]);
   const keys = Object.keys(value);
+  const fields = Object.entries(recordFields[record] as Record<string, string>).filter(
+    ([field, kind]) => !kind.endsWith("?") || keys.includes(field),
+  );
   if (keys.length !== fields.length || fields.some(([field], i) => keys[i] !== field)) return false;
-  return fields.every(([field, kind]) => {
+  return fields.every(([field, optionalKind]) => {
+    const kind = optionalKind.replace(/\?$/, "");
     const held = (value as Record<string, unknown>)[field];
     if (Object.hasOwn(enumValues, kind)) return (enumValues[kind as keyof typeof enumValues] as readonly unknown[]).includes(held);
     return typeof held === kind;
