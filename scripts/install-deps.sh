@@ -45,6 +45,8 @@ packages=(
   # an X server whose monitors change at run time (Xvfb's cannot), for the monitor test
   xserver-xorg-core xserver-xorg-video-dummy
   chromium
+  # the desktops' interface fonts the page's browser tests lay text out in (tests/browser/desktop-fonts.ts)
+  fonts-dejavu-core fonts-cantarell fonts-noto-core
   # the package's checks (tests/packaging): dpkg-shlibdeps, the desktop's validators
   dpkg-dev desktop-file-utils appstream
   # the sanitizer builds and the fuzzers (scripts/test-hardening.sh): a compiler whose library

@@ -106,6 +106,17 @@ function usePomodoroCountdown(panelOpen: boolean): TimerControls {
 
 const roundButton = "flex size-[28px] shrink-0 items-center justify-center rounded-full";
 
+// The column keeps one width whatever its header says: the panel's row is laid out from the right,
+// so a header that grew the column ("Pomodoro Timer" against "It's Break Time!" in wide fonts) moved
+// the divider and the time sideways at each change of period. 155 px is the border, the padding and
+// the time row (time, gap, two buttons); a wider header runs on past it on one line.
+const COLUMN_WIDTH = "w-[155px]";
+
+// The time's figures all take one width, so the time does not shift as it counts; drawn a little
+// tighter, "25:00" fits its 74 px in the widest of the desktops' fonts, DejaVu Sans (76.4 px plain,
+// 78 px where WebKitGTK rounds each advance to a whole pixel), as in Cantarell and Noto Sans.
+const TIME_FIGURES = "tabular-nums tracking-[-0.05em]";
+
 /** The timer of the panel's "TIMER" tab: the time left, play/pause and reset. */
 export function Pomodoro() {
   const { isStarted, isBreakTime } = useSnapshot(pomodoroTimer);
@@ -117,9 +128,9 @@ export function Pomodoro() {
     <div
       data-testid="pomodoro"
       data-break={isBreakTime}
-      class="flex h-[56px] flex-col justify-between border-l border-white/30 pl-[16px]"
+      class={`flex h-[56px] ${COLUMN_WIDTH} shrink-0 flex-col justify-between border-l border-white/30 pl-[16px]`}
     >
-      <div data-testid="pomodoro-header" class="flex items-center text-[14px] text-white/80">
+      <div data-testid="pomodoro-header" class="flex items-center text-[14px] whitespace-nowrap text-white/80">
         {isBreakTime ? (
           <Coffee size={18} class="mr-[4px]" aria-label="Coffee cup" />
         ) : (
@@ -128,9 +139,14 @@ export function Pomodoro() {
         <span>{isBreakTime ? "It's Break Time!" : "Pomodoro Timer"}</span>
       </div>
       <div class="flex w-full items-center justify-between">
-        <div class="relative w-[74px] shrink-0 text-[24px] leading-none font-black text-white">
+        <div class={`relative w-[74px] shrink-0 text-[24px] leading-none font-black text-white ${TIME_FIGURES}`}>
           {hours && (
-            <span data-testid="pomodoro-hours" class="absolute -top-[15px] left-0 text-[8px] font-medium whitespace-nowrap">
+            // Its own line height: the time's `leading-none` would give it an 8 px box whose text
+            // rises into the header; centred in 24 px it sits in the gap between header and time.
+            <span
+              data-testid="pomodoro-hours"
+              class="absolute -top-[15px] left-0 text-[8px] leading-[24px] font-medium tracking-normal whitespace-nowrap"
+            >
               {hours}
             </span>
           )}
