@@ -56,6 +56,9 @@ export function copyNowPlaying(record: Partial<Record<keyof Music, unknown>>): v
   music.artist_name = text(record.artist_name);
   music.artwork_url = text(record.artwork_url).trim();
   music.track_number = trackNumber(record.track_number);
+  // The player's own word where the core has it (MPRIS); left out, the widget judges by the track number.
+  music.can_go_previous = typeof record.can_go_previous === "boolean" ? record.can_go_previous : undefined;
+  music.can_go_next = typeof record.can_go_next === "boolean" ? record.can_go_next : undefined;
   music.isPlaying = playerState === "playing";
   music.player_state = playerState;
 }

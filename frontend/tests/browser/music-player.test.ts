@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { calls, emit, expandPanel, launchChromium, openPage, playingTrack, screenshot, waitForWiring } from "./harness";
+import { calls, emit, expandPanel, launchChromium, opacityOf, openPage, playingTrack, screenshot, waitForWiring } from "./harness";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -96,7 +96,7 @@ describe("the music widget in the panel", () => {
     await context.close();
   });
 
-  test("the artwork collapses the notch, plays, and brings the player to the front", async () => {
+  test("the artwork plays, brings the player to the front, and collapses the notch", async () => {
     const { page, context } = await openPage(browser);
     await waitForWiring(page);
     await emit(page, "music", playingTrack);
@@ -104,7 +104,85 @@ describe("the music widget in the panel", () => {
     await page.click('[data-testid="artwork"]');
     await expect
       .poll(async () => (await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_")))
-      .toEqual(["hide_notch", "play", "open_music_app"]);
+      .toEqual(["play", "open_music_app", "hide_notch"]);
+    await context.close();
+  });
+
+  test("a player that cannot be opened leaves the panel open, saying why within its column", async () => {
+    const { page, context, errors } = await openPage(browser, {
+      bridge: { failures: { open_music_app: "VLC media player cannot be brought to the front" } },
+    });
+    await waitForWiring(page);
+    await emit(page, "music", playingTrack);
+    await expandPanel(page);
+    await page.click('[data-testid="artwork"]');
+    await expect.poll(() => page.locator('[data-testid="subtitle"][role="alert"]').textContent()).toBe(
+      "VLC media player cannot be brought to the front",
+    );
+    expect((await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_"))).toEqual(["play", "open_music_app"]);
+    expect(await opacityOf(page, "panel-body")).toBe(1);
+    const boxes = await columnBoxes(page);
+    expect(boxes.subtitle.right).toBeLessThanOrEqual(boxes.pomodoro.left);
+    await screenshot(page, "widget-open-failed");
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+});
+
+/** The boxes of the widget's lines and of the timer beside it, and the panel's, once the panel has settled. */
+async function columnBoxes(page: Page) {
+  await expect
+    .poll(() => page.evaluate(() => document.querySelector('[data-testid="notch-shape"]')!.getBoundingClientRect().width))
+    .toBe(434);
+  return page.evaluate(() => {
+    const box = (selector: string) => {
+      const { left, right, top, bottom, height } = document.querySelector(selector)!.getBoundingClientRect();
+      return { left, right, top, bottom, height };
+    };
+    const title = document.querySelector<HTMLElement>('[data-testid="title"]')!;
+    return {
+      panel: box('[data-testid="notch-shape"]'),
+      title: box('[data-testid="title"]'),
+      subtitle: box('[data-testid="subtitle"]'),
+      pomodoro: box('[data-testid="pomodoro"]'),
+      header: box('[data-testid="pomodoro-header"]'),
+      reset: box('[data-testid="pomodoro"] button[aria-label="Reset"]'),
+      titleClipped: title.scrollWidth > title.clientWidth,
+      textOverflow: getComputedStyle(title).textOverflow,
+    };
+  });
+}
+
+describe("long names stay in their column", () => {
+  const wide = "W".repeat(19);
+  const mixed = "Ünïcødé Ωmega — 東京 🎵🚀";
+  test.each([
+    ["19 wide letters", wide, wide, true],
+    // 22 code units: cut by count too, and the space before the emoji goes with it.
+    ["accents, Greek, CJK and emoji", mixed, "Ünïcødé Ωmega — 東京…", undefined],
+    // Cut at 19 characters after a space: the ellipsis follows the word.
+    ["a cut after a space", "A Very Long Track Name", "A Very Long Track…", undefined],
+  ])("%s", async (_name, trackName, shown, clipped) => {
+    const { page, context, errors } = await openPage(browser);
+    await waitForWiring(page);
+    await emit(page, "music", playingTrack);
+    await expandPanel(page);
+    const before = await columnBoxes(page);
+    await emit(page, "music", { ...playingTrack, track_name: trackName, artist_name: "Ω".repeat(30) });
+    await expect.poll(() => page.locator('[data-testid="title"]').textContent()).toBe(shown);
+    const after = await columnBoxes(page);
+    // The timer keeps its place, its one-line header and a whole Reset button.
+    expect(after.pomodoro).toEqual(before.pomodoro);
+    expect(after.header.height).toBe(before.header.height);
+    expect(after.reset.right).toBeLessThanOrEqual(after.panel.right);
+    expect(after.reset).toEqual(before.reset);
+    // The names end before the timer's column, clipped with an ellipsis where they are too wide.
+    expect(after.title.right).toBeLessThanOrEqual(after.pomodoro.left);
+    expect(after.subtitle.right).toBeLessThanOrEqual(after.pomodoro.left);
+    expect(after.textOverflow).toBe("ellipsis");
+    if (clipped !== undefined) expect(after.titleClipped).toBe(clipped);
+    await screenshot(page, `widget-long-${_name.replaceAll(" ", "-")}`);
+    expect(errors).toEqual([]);
     await context.close();
   });
 });

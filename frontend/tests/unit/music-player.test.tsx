@@ -86,23 +86,51 @@ describe("what the widget shows", () => {
     expect(ui.root.querySelectorAll("button")).toHaveLength(0);
     await click(part("track-text"));
     await idle();
-    expect(ui.shell.commands()).toEqual(["hide_notch", "play", "open_music_app"]);
+    expect(ui.shell.commands()).toEqual(["play", "open_music_app", "hide_notch"]);
+  });
+
+  // MPRIS players say whether they can go back and on (mpv and VLC send no usable track number);
+  // without their word (the script backend), Previous is off at track 0 and Next without a track.
+  test.each([
+    ["the player can go back at track 0", { ...paused, track_number: 0, can_go_previous: true }, { previous: false, next: false }],
+    ["the player cannot go back at track 3", { ...paused, can_go_previous: false }, { previous: true, next: false }],
+    ["the player cannot go on", { ...paused, can_go_next: false }, { previous: false, next: true }],
+    ["the player can go on, but nothing is loaded", { ...paused, track_name: "", can_go_next: true }, { previous: false, next: true }],
+  ])("%s", async (_, stored, disabled) => {
+    await showWidget(stored);
+    expect({ previous: button("Previous track")!.disabled, next: button("Next track")!.disabled }).toEqual(disabled);
+  });
+
+  test("the player's word comes with each record, and a record without it brings the track-number rule back", async () => {
+    const page = await showWidget(paused);
+    // mpv: no track number, CanGoPrevious true.
+    const mpv = { ...paused, track_number: "", can_go_previous: true, can_go_next: true };
+    await act(() => page.onMusic({ event: "music", payload: mpv }));
+    await idle();
+    expect(button("Previous track")!.disabled).toBe(false);
+    await act(() => page.onMusic({ event: "music", payload: { ...paused, track_number: "" } }));
+    await idle();
+    expect(button("Previous track")!.disabled).toBe(true);
+    await act(() => page.onMusic({ event: "music", payload: { ...mpv, can_go_previous: "yes" as unknown as boolean } }));
+    await idle();
+    expect(button("Previous track")!.disabled).toBe(true);
   });
 });
 
 describe("the sequences", () => {
   type Case = [name: string, stored: object | undefined, target: () => HTMLElement, failures: Record<string, string>, calls: string[]];
   const cases: Case[] = [
-    ["artwork: open the player", paused, () => part("artwork"), {}, ["hide_notch", "play", "open_music_app"]],
-    ["text: open the player", paused, () => part("track-text"), {}, ["hide_notch", "play", "open_music_app"]],
-    ["open the player: not authorized", paused, () => part("artwork"), { play: "execution error: Not authorized to send Apple events to Music. (-1743)" }, ["hide_notch", "play", "open_accessibility_automation"]],
-    ["open the player: play fails otherwise", paused, () => part("artwork"), { play: "Music got an error" }, ["hide_notch", "play", "open_music_app"]],
-    ["open the player: hide_notch fails", paused, () => part("artwork"), { hide_notch: "no window" }, ["hide_notch"]],
-    ["launcher", undefined, playPause, {}, ["hide_notch", "play", "open_music_app", "next_track", "play"]],
-    ["launcher: not authorized", undefined, playPause, { play: "Not authorized" }, ["hide_notch", "play", "open_accessibility_automation"]],
-    ["launcher: hide_notch fails", undefined, playPause, { hide_notch: "no window" }, ["hide_notch"]],
-    ["launcher: open_music_app fails", undefined, playPause, { open_music_app: "no player" }, ["hide_notch", "play", "open_music_app"]],
-    ["launcher: next_track fails", undefined, playPause, { next_track: "no track" }, ["hide_notch", "play", "open_music_app", "next_track"]],
+    ["artwork: open the player", paused, () => part("artwork"), {}, ["play", "open_music_app", "hide_notch"]],
+    ["text: open the player", paused, () => part("track-text"), {}, ["play", "open_music_app", "hide_notch"]],
+    ["open the player: not authorized", paused, () => part("artwork"), { play: "execution error: Not authorized to send Apple events to Music. (-1743)" }, ["play", "open_accessibility_automation", "hide_notch"]],
+    ["open the player: play fails otherwise", paused, () => part("artwork"), { play: "Music got an error" }, ["play", "open_music_app", "hide_notch"]],
+    ["open the player: hide_notch fails", paused, () => part("artwork"), { hide_notch: "no window" }, ["play", "open_music_app", "hide_notch"]],
+    ["open the player: open_music_app fails, the notch stays", paused, () => part("artwork"), { open_music_app: "mpv cannot be brought to the front" }, ["play", "open_music_app"]],
+    ["launcher", undefined, playPause, {}, ["play", "open_music_app", "hide_notch", "next_track", "play"]],
+    ["launcher: not authorized", undefined, playPause, { play: "Not authorized" }, ["play", "open_accessibility_automation", "hide_notch"]],
+    ["launcher: hide_notch fails", undefined, playPause, { hide_notch: "no window" }, ["play", "open_music_app", "hide_notch"]],
+    ["launcher: open_music_app fails", undefined, playPause, { open_music_app: "no player" }, ["play", "open_music_app"]],
+    ["launcher: next_track fails", undefined, playPause, { next_track: "no track" }, ["play", "open_music_app", "hide_notch", "next_track"]],
     ["pause a playing track", playing, playPause, {}, ["pause"]],
     ["play a paused track", paused, playPause, {}, ["play"]],
     ["previous", paused, () => button("Previous track")!, {}, ["previous_track", "play"]],
@@ -177,16 +205,61 @@ describe("the sequences", () => {
     await click(playPause());
     await click(playPause());
     await click(playPause());
+    await idle();
     ui.shell.release("hide_notch", null);
     await idle();
-    expect(ui.shell.commands()).toEqual(["hide_notch", "play", "open_music_app", "next_track", "play"]);
+    expect(ui.shell.commands()).toEqual(["play", "open_music_app", "hide_notch", "next_track", "play"]);
 
     // Once it has ended, the launcher works again.
     ui.shell.answer("hide_notch", null);
     ui.shell.calls = [];
     await click(playPause());
     await idle();
-    expect(ui.shell.commands()).toEqual(["hide_notch", "play", "open_music_app", "next_track", "play"]);
+    expect(ui.shell.commands()).toEqual(["play", "open_music_app", "hide_notch", "next_track", "play"]);
+  });
+
+  test.each([
+    ["the artwork", paused, () => part("artwork"), "The Folds - Vellum Sessi…"],
+    ["the launcher", undefined, playPause, ""],
+  ])("a player that cannot be opened from %s: the notch stays open and the widget says why", async (_, stored, target, subtitle) => {
+    await showWidget(stored);
+    ui.shell.fail("open_music_app", "VLC media player cannot be brought to the front");
+    await click(target());
+    await idle();
+    expect(ui.shell.commands()).toEqual(["play", "open_music_app"]);
+    expect(part("subtitle").textContent).toBe("VLC media player cannot be brought to the front");
+    expect(part("subtitle").getAttribute("role")).toBe("alert");
+    // The next try starts without it; a success leaves the artist and album in their place.
+    ui.shell.answer("open_music_app", null);
+    ui.shell.calls = [];
+    ui.shell.hold("play");
+    await click(target());
+    expect(part("subtitle").textContent).toBe(subtitle);
+    ui.shell.release("play", null);
+    await idle();
+    expect(ui.shell.commands()[2]).toBe("hide_notch");
+    expect(part("subtitle").getAttribute("role")).toBeNull();
+  });
+
+  test("the reason goes when the track changes", async () => {
+    const page = await showWidget(paused);
+    ui.shell.fail("open_music_app", "mpv cannot be brought to the front");
+    await click(part("artwork"));
+    await idle();
+    expect(part("subtitle").textContent).toBe("mpv cannot be brought to the front");
+    await act(() => page.onMusic({ event: "music", payload: { ...paused, track_name: "Next one", track_number: "4" } }));
+    await idle();
+    expect(part("subtitle").textContent).toBe("The Folds - Vellum Sessi…");
+
+  });
+
+  test("a failure after the notch has closed is not shown", async () => {
+    await showWidget();
+    ui.shell.fail("next_track", "no track");
+    await click(playPause());
+    await idle();
+    expect(ui.shell.commands()).toEqual(["play", "open_music_app", "hide_notch", "next_track"]);
+    expect(part("subtitle").textContent).toBe("");
   });
 
   test("disabled buttons take no clicks", async () => {

@@ -22,6 +22,12 @@ describe("truncate", () => {
     ["an emoji ending at the cut", `${letters(16)}🎧xyz`, `${letters(16)}🎧…`],
     // Joined emoji (a family, seven code units) are one character to the reader.
     ["joined emoji across the cut", `${letters(14)}👩‍👩‍👧xyz`, `${letters(14)}…`],
+    // White space at the cut goes: the ellipsis follows the last word.
+    ["a space just before the cut", "A Very Long Track Name", "A Very Long Track…"],
+    ["several kinds of space at the cut", `${letters(12)} \t\u00A0\u3000  xyz`, `${letters(12)}…`],
+    ["an emoji and a space at the cut", `${letters(15)}🎧 xyz`, `${letters(15)}🎧…`],
+    ["spaces inside the kept text stay", "a b c d e f g h i j k", "a b c d e f g h i…"],
+    ["nothing but spaces", " ".repeat(30), "…"],
   ])("%s", (_, text, expected) => {
     const shortened = truncate(text, 19);
     expect(shortened).toBe(expected);
