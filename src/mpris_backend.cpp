@@ -170,9 +170,7 @@ class MprisBackend final : public MusicBackend {
 
   std::mutex report_mutex_;  // one decision at a time, in order
   Emit emit_;
-  // The watcher reads each field as the player sends it, so a cover or an artist may come
-  // after its title: any change of the record is news.
-  NowPlayingReports reports_{NowPlayingReports::Compare::WholeRecord};
+  NowPlayingReports reports_;
 };
 
 }  // namespace

@@ -17,10 +17,7 @@ std::optional<NowPlayingReports::Report> NowPlayingReports::no_track() {
 }
 
 std::optional<NowPlayingReports::Report> NowPlayingReports::playing(const Music& music) {
-  const bool same = compare_ == Compare::WholeRecord
-                        ? music == last_
-                        : music.track_name == last_.track_name && music.player_state == last_.player_state;
-  if (same) return std::nullopt;
+  if (music == last_) return std::nullopt;
   last_ = music;
   no_music_ = false;
   return Report{.music = music};

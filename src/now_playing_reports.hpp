@@ -1,7 +1,8 @@
 #pragma once
 // The "music" event's rules, shared by the backend that is told of changes and the one
 // that polls: an empty record when the player is absent, an empty record and "No music!"
-// when a track ends, a record only when it is news (by the rule the backend chooses);
+// when a track ends, a record whenever any of its fields changed (a cover or an artist
+// that comes after its title, a next track of the same name), never the same one twice;
 // decided each time something may have changed, and never the empty record twice in a row.
 #include <optional>
 
@@ -11,14 +12,6 @@ namespace vellumbar {
 
 class NowPlayingReports {
  public:
-  // What makes a record news.
-  //   TrackOrState: a new track name or state (the poller, which reads a whole record
-  //                 each time, and whose readings should not wake the pages otherwise);
-  //   WholeRecord:  any field (MPRIS players send artwork and artist after the title,
-  //                 and a next track of the same name keeps nothing of the last one).
-  enum class Compare { TrackOrState, WholeRecord };
-
-  explicit NowPlayingReports(Compare compare = Compare::TrackOrState) : compare_(compare) {}
 
   struct Report {
     Music music;            // to send
@@ -35,7 +28,6 @@ class NowPlayingReports {
  private:
   void forget_track();
 
-  Compare compare_;
   bool no_music_ = false;  // the last record sent was the empty one
   Music last_;  // the last record sent; empty after a track ends
 };

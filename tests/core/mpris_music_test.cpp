@@ -190,9 +190,10 @@ TEST(BringToFront, RaisesWhatCanBeRaisedAndSaysWhyNotOtherwise) {
   EXPECT_EQ(refused.error().text, "Raise failed on org.mpris.MediaPlayer2.vlc: no window");
 }
 
-// MPRIS players send a track's fields as they learn them: every change of the record is
-// sent, never the same record twice.
-TEST(NowPlayingReports, TheWholeRecordForTheWatcher) {
+// MPRIS players send a track's fields as they learn them, and a next track may have the
+// same name (for the poller too): every change of the record is sent, never the same
+// record twice.
+TEST(NowPlayingReports, EveryChangeOfTheRecord) {
   const Music title_only{.track_name = "A", .player_state = "playing"};
   Music with_cover = title_only;
   with_cover.artwork_url = "data:image/png;base64,AAAA";
@@ -209,7 +210,7 @@ TEST(NowPlayingReports, TheWholeRecordForTheWatcher) {
       {&title_only, true},      {&title_only, false},     {&with_cover, true},      {&with_cover, false},
       {&next_same_title, true}, {&cannot_go_back, true},  {&cannot_go_back, false}, {&title_only, true},
   };
-  NowPlayingReports reports(NowPlayingReports::Compare::WholeRecord);
+  NowPlayingReports reports;
   for (size_t i = 0; i < steps.size(); ++i) {
     auto report = reports.playing(*steps[i].music);
     EXPECT_EQ(report.has_value(), steps[i].sent) << "step " << i;
@@ -239,8 +240,9 @@ TEST(NowPlayingReports, TheSameStatesAsThePoller) {
   EXPECT_FALSE(reports.playing(a));
   Music other_album = a;
   other_album.album_name = "changed";
-  EXPECT_FALSE(reports.playing(other_album)) << "only the name and the state count";
-  Music paused = a;
+  ASSERT_TRUE(reports.playing(other_album)) << "a next track of the same name";
+  EXPECT_FALSE(reports.playing(other_album));
+  Music paused = other_album;
   paused.player_state = "paused";
   ASSERT_TRUE(reports.playing(paused));
   // The track ends: one empty record with "No music!", then silence.

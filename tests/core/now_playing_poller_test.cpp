@@ -130,7 +130,9 @@ TEST_F(PollerTest, TrackThenSilenceThenPauseThenNewTrack) {
   EXPECT_EQ(cycles(3), (std::vector<std::string>{record("Song", "Album", "playing"), "sleep 2000", "sleep 1000",
                                                  "sleep 1000"}));
 
-  now_playing("Song", "Other album", "playing");  // only the album changed: not reported
+  // Only the album changed: a next track of the same name, reported like any other.
+  now_playing("Song", "Other album", "playing");
+  EXPECT_EQ(cycles(1), (std::vector<std::string>{record("Song", "Other album", "playing"), "sleep 2000"}));
   EXPECT_EQ(cycles(1), (std::vector<std::string>{"sleep 1000"}));
 
   now_playing("Song", "Other album", "paused");
