@@ -13,6 +13,21 @@ export function cameraProblem(error: unknown): CameraProblem {
 }
 
 /**
+ * What the views ask the camera for: a picture of 640 × 480 at 30 frames a second where the camera
+ * has it, its own mode otherwise.
+ *
+ * Platform-specific (WebKitGTK 2.50): given `video: true`, WebKit adds those three as required
+ * constraints of its own, and each request that finds no camera then writes every required
+ * constraint to standard error (WTFLogAlways, which no setting turns off) after its line "Video
+ * capture was requested but no device was found". Asked as an advanced set, the same preferences
+ * are not required ones, and a failed request leaves that one line.
+ */
+export const cameraRequest: MediaStreamConstraints = {
+  video: { advanced: [{ width: 640, height: 480, frameRate: 30 }] },
+  audio: false,
+};
+
+/**
  * Shows the camera's live picture in `video` and returns what releases it. A picture that arrives
  * after the release (the user moved on while the system still asked for consent) is stopped at
  * once, so the camera never stays on behind a page that is gone. Refused or missing cameras leave
@@ -25,7 +40,7 @@ export function showCamera(video: HTMLVideoElement, onFailure?: (error: unknown)
 
   const devices = navigator.mediaDevices;
   if (devices?.getUserMedia) {
-    devices.getUserMedia({ video: true, audio: false }).then(
+    devices.getUserMedia(cameraRequest).then(
       (arrived) => {
         if (released) return stop(arrived);
         stream = arrived;

@@ -99,7 +99,7 @@ describe("the mirror", () => {
     expect(camera.requests).toEqual([]);
     expect(part("mirror-video")).toBeNull();
     await act(async () => void (await vi.advanceTimersByTimeAsync(1)));
-    expect(camera.requests).toEqual([{ video: true, audio: false }]);
+    expect(camera.requests).toEqual([{ video: { advanced: [{ width: 640, height: 480, frameRate: 30 }] }, audio: false }]);
     const video = part("mirror-video") as HTMLVideoElement;
     expect(video.muted).toBe(true);
     expect(video.autoplay).toBe(true);

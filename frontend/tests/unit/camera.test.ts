@@ -33,7 +33,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 test("asks for video only and shows the picture; leaving stops it", async () => {
   const view = video();
   const release = showCamera(view);
-  expect(requests).toEqual([{ video: true, audio: false }]);
+  expect(requests).toEqual([{ video: { advanced: [{ width: 640, height: 480, frameRate: 30 }] }, audio: false }]);
   const picture = stream();
   answer(picture);
   await flush();
