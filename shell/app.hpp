@@ -79,7 +79,8 @@ class Builder {
   Builder& invoke_handler(CommandTable table);
   // Builds the application from `config`, creates its declared windows, and runs the
   // event loop on this (the main) thread until it ends. Fails when the application
-  // cannot be built or started.
+  // cannot be built or started. SIGTERM and SIGINT end the process as App::exit(0) does;
+  // losing the display or the session bus ends it with status 1, said in one line.
   Result<void> run(AppConfig config);
 
  private:

@@ -4,6 +4,7 @@
 #include "platform/glib/owned.hpp"
 #include "platform/start_trace.hpp"
 #include "shell/gtk/app_state.hpp"
+#include "shell/gtk/session_end.hpp"
 #include "shell/gtk/tray_state.hpp"
 #include "shell/guard.hpp"
 #include "shell/main_thread.hpp"
@@ -158,6 +159,7 @@ Result<void> Builder::run(AppConfig config) {
   state->operations = std::move(*operations);
   state->grants = std::move(*grants);
   state->commands = commands_ ? std::move(commands_) : CommandTable::build({}, {}).value();
+  end_with_the_session(*state);
 
   if (!state->config.window_icon_png.empty()) {
     auto icon = pixbuf_from_png(state->config.window_icon_png);
