@@ -48,14 +48,41 @@ void remove_stale_icon_folders(const std::string& runtime_dir, const std::string
   }
 }
 
+// This run's folder "IDENTIFIER-PID" in `parent`, made with its missing parents; the
+// error names the folder and the system's reason.
+Result<std::string> make_run_folder(const std::string& parent, const std::string& identifier) {
+  remove_stale_icon_folders(parent, identifier);
+  std::string dir = parent + "/" + identifier + "-" + std::to_string(getpid());
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
+    const int reason = errno;
+    return fail("cannot create " + dir + ": " + g_strerror(reason));
+  }
+  return dir;
+}
+
+// The user's runtime directory, or, when it cannot take a folder (read-only, a plain file,
+// not ours), the cache directory, where GLib puts runtime files when XDG_RUNTIME_DIR is
+// unset: a tray icon is no reason to refuse the start.
+Result<std::string> make_icon_folder(const std::string& identifier) {
+  const std::string runtime_dir = g_get_user_runtime_dir();
+  auto dir = make_run_folder(runtime_dir, identifier);
+  if (dir) return dir;
+  const std::string cache_dir = g_get_user_cache_dir();
+  if (cache_dir == runtime_dir) return dir;
+  auto fallback = make_run_folder(cache_dir, identifier);
+  if (!fallback) return fail(dir.error().text + "; nor in the cache folder: " + fallback.error().text);
+  platform::log_error("The runtime folder cannot hold the tray icon (", dir.error(), "); using ", *fallback,
+                      " instead");
+  return fallback;
+}
+
 // The indicator loads icons by name from a folder, so the icon goes to a folder only
 // this user can read, under the user's runtime directory. It is removed when the
 // program ends on its own, and by the next start otherwise.
 Result<std::string> write_icon(const AppConfig& config, const std::vector<uint8_t>& png) {
-  const std::string runtime_dir = g_get_user_runtime_dir();
-  remove_stale_icon_folders(runtime_dir, config.identifier);
-  std::string dir = runtime_dir + "/" + config.identifier + "-" + std::to_string(getpid());
-  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) return fail("cannot create " + dir + ": " + g_strerror(errno));
+  auto folder = make_icon_folder(config.identifier);
+  if (!folder) return fail(folder.error());
+  const std::string& dir = *folder;
   if (!lock_folder(dir, true)) return fail("cannot lock " + dir + ": " + g_strerror(errno));
   platform::remove_at_exit(dir);
   std::string path = dir + "/tray-icon.png";

@@ -1,8 +1,9 @@
-// How the real build/vellumbar ends around its session: the signals of a logout or Ctrl+C,
-// the session bus and the X server ending under it. Every end removes the tray icon's folder
-// and says what was lost.
+// How the real build/vellumbar starts and ends around its session: a runtime folder it cannot
+// write, the signals of a logout or Ctrl+C, the session bus and the X server ending under it.
+// Every end removes the tray icon's folder and says what was lost.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Session, waitFor } from './harness.mjs';
@@ -13,6 +14,8 @@ const IDENTIFIER = 'com.vellumbar.dev';
 const sessions = [];
 after(async () => {
   for (const session of sessions.reverse()) {
+    // Detached at once; the folder is removed with the session's others.
+    if (session.mounted) execFileSync('umount', ['-l', session.mounted]);
     await session.stop();
   }
 });
@@ -64,5 +67,57 @@ for (const end of ends) {
     const lost = linesMatching(session.stderr, /^Lost /);
     assert.equal(lost.length, end.line ? 1 : 0, session.stderr);
     if (end.line) assert.match(lost[0], end.line);
+  });
+}
+
+// A runtime folder that cannot hold the icon's folder: the program falls back to the cache
+// folder, as for an unset XDG_RUNTIME_DIR, says so once, and removes it at its end.
+const cannotMount = (() => {
+  if (process.getuid?.() !== 0) return 'mounting a read-only tmpfs needs root';
+  const probe = fs.mkdtempSync('/tmp/vellumbar-mount-probe-');
+  try {
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'ro,size=16k', 'tmpfs', probe], { stdio: 'ignore' });
+    execFileSync('umount', [probe]);
+    return false;
+  } catch {
+    return 'this system does not let the test mount a tmpfs';
+  } finally {
+    fs.rmdirSync(probe);
+  }
+})();
+
+const runtimeFolders = [
+  {
+    name: 'a read-only file system', skip: cannotMount, reason: 'Read-only file system',
+    arrange: (s) => {
+      execFileSync('mount', ['-t', 'tmpfs', '-o', 'ro,size=16k,mode=0700', 'tmpfs', s.runtimeDir]);
+      s.mounted = s.runtimeDir;
+    },
+  },
+  {
+    name: 'a plain file', reason: 'Not a directory',
+    arrange: (s) => {
+      fs.rmdirSync(s.runtimeDir);
+      fs.writeFileSync(s.runtimeDir, 'not a folder');
+    },
+  },
+];
+
+for (const folder of runtimeFolders) {
+  test(`XDG_RUNTIME_DIR on ${folder.name}: the tray icon goes to the cache folder, said once`, { skip: folder.skip || false }, async () => {
+    const session = newSession();
+    folder.arrange(session);
+    const cache = path.join(session.home, '.cache');
+    const icons = await startedWithTray(session, cache);
+    const refused = `cannot create ${iconFolder(session)}: ${folder.reason}`;
+    // The program's own lines that name the folder. The libraries' complaints (dconf's, in this
+    // process and the web process) come through GLib's log, prefixed "(PROGRAM:PID): ".
+    const library = /^\([^\s():]+:\d+\): /;
+    const said = session.stderr.split('\n').filter((line) => line.includes(session.runtimeDir) && !library.test(line));
+    assert.deepEqual(said, [`The runtime folder cannot hold the tray icon (${refused}); using ${icons} instead`], session.stderr);
+    assert.equal(fs.statSync(icons).mode & 0o777, 0o700);
+    session.program.kill('SIGTERM');
+    assert.deepEqual(await session.waitForExit(10000), { code: 0, signal: null }, output(session));
+    assert.equal(fs.existsSync(icons), false, `${icons} is left`);
   });
 }
