@@ -77,16 +77,23 @@ class Builder {
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandTable table);
+  // One instance per desktop session: the application holds its identifier as a name on
+  // the session bus, and a later start, instead of running beside it, asks it to come
+  // forward (`on_activate` runs on its main thread) and ends with status 0. Without a
+  // session bus that is said on standard error and the application runs.
+  Builder& single_instance(std::function<void(App&)> on_activate);
   // Builds the application from `config`, creates its declared windows, and runs the
-  // event loop on this (the main) thread until it ends. Fails when the application
-  // cannot be built or started. SIGTERM and SIGINT end the process as App::exit(0) does;
-  // losing the display or the session bus ends it with status 1, said in one line.
+  // event loop on this (the main) thread until it ends; returns at once when another
+  // instance runs (single_instance). Fails when the application cannot be built or started.
+  // SIGTERM and SIGINT end the process as App::exit(0) does; losing the display or the
+  // session bus ends it with status 1, said in one line.
   Result<void> run(AppConfig config);
 
  private:
   std::vector<std::unique_ptr<Plugin>> plugins_;
   SetupHook setup_;
   std::optional<CommandTable> commands_;
+  std::function<void(App&)> on_activate_;  // set: single instance
 };
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "shell/plugins/plugins.hpp"
 #include "src/app_config.hpp"
 #include "src/commands.hpp"
+#include "src/settings_window.hpp"
 #include "src/setup_hook.hpp"
 #include "src/stoppable_tasks.hpp"
 
@@ -33,7 +34,8 @@ int run() {
   if (!commands) return fatal(commands.error());
   shell::Builder builder;
   for (auto& plugin : program_plugins()) builder.plugin(std::move(plugin));
-  builder.setup(setup).invoke_handler(std::move(*commands));
+  // A second start opens the running one's settings window, as its tray's "Settings" does.
+  builder.setup(setup).invoke_handler(std::move(*commands)).single_instance(open_settings_window);
   auto ran = builder.run(app_config());
   // The tasks read process-wide values that end with the program: stop them first.
   background_tasks().stop_all();

@@ -89,6 +89,11 @@ Builder& Builder::invoke_handler(CommandTable table) {
   return *this;
 }
 
+Builder& Builder::single_instance(std::function<void(App&)> on_activate) {
+  on_activate_ = std::move(on_activate);
+  return *this;
+}
+
 namespace {
 
 Result<platform::glib::Object<GdkPixbuf>> pixbuf_from_png(const std::vector<uint8_t>& png) {
@@ -160,6 +165,11 @@ Result<void> Builder::run(AppConfig config) {
   state->grants = std::move(*grants);
   state->commands = commands_ ? std::move(commands_) : CommandTable::build({}, {}).value();
   end_with_the_session(*state);
+  if (on_activate_) {
+    auto first = claim_single_instance(*state, std::move(on_activate_));
+    if (!first) return fail(first.error());
+    if (!*first) return {};
+  }
 
   if (!state->config.window_icon_png.empty()) {
     auto icon = pixbuf_from_png(state->config.window_icon_png);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_instance.hpp"
 #include "shell/app.hpp"
 #include "shell/bridge.hpp"
 #include "shell/grants.hpp"
@@ -59,6 +60,7 @@ struct AppState {
   std::function<bool(const std::string& uri)> open_external_link;
   std::unique_ptr<Tray> tray;
   std::optional<Error> fatal_error;  // a failure of the set-up hook ends the loop with it
+  std::unique_ptr<platform::InstanceName> instance_name;  // held while this is the running instance
 
   BridgeTables bridge_tables() const { return {*commands, operations, grants}; }
   // True for the program's own pages: its origin or a path under it.

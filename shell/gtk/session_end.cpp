@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 #include <signal.h>
 
+#include "platform/app_instance.hpp"
 #include "platform/bus_watch.hpp"
 #include "platform/display_loss.hpp"
 #include "platform/log.hpp"
@@ -31,6 +32,29 @@ void end_with_the_session(AppState& state) {
     platform::log_error("Lost the session bus (", reason, "); ending");
     state.app.exit(1);
   });
+}
+
+Result<bool> claim_single_instance(AppState& state, std::function<void(App&)> on_activate) {
+  const std::string& name = state.config.identifier;
+  auto claim = platform::claim_instance_name(name, [&state, on_activate = std::move(on_activate)] {
+    on_activate(state.app);
+  });
+  if (!claim) {
+    platform::log_error("Cannot make sure that only one ", state.config.product_name, " runs (", claim.error(),
+                        "); starting anyway");
+    return true;
+  }
+  if (claim->held) {
+    state.instance_name = std::move(claim->held);
+    return true;
+  }
+  if (!claim->activated)
+    return fail(platform::with_context(state.config.product_name + " is already running (" + name +
+                                           " on the session bus) and did not answer: ",
+                                       claim->activated.error()));
+  platform::log_line(state.config.product_name, " is already running (", name,
+                     " on the session bus); asked it to come forward");
+  return false;
 }
 
 }  // namespace shell

@@ -1,14 +1,16 @@
 // How the real build/vellumbar starts and ends around its session: a runtime folder it cannot
-// write, the signals of a logout or Ctrl+C, the session bus and the X server ending under it.
-// Every end removes the tray icon's folder and says what was lost.
+// write, the signals of a logout or Ctrl+C, the session bus and the X server ending under it,
+// and a second start while one runs. Every end removes the tray icon's folder and says what
+// was lost; a second start leaves the first one in charge.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { Session, waitFor } from './harness.mjs';
+import { Session, freePort, waitFor } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
+const SETTINGS_PAGE = 'vellumbar://localhost/settings';
 const IDENTIFIER = 'com.vellumbar.dev';
 
 const sessions = [];
@@ -25,6 +27,17 @@ function newSession(options = {}) {
   session.fake('sysctl', 'echo "hw.model: Mac15,3"');
   sessions.push(session);
   return session;
+}
+
+// A second session of the program on `first`'s display, and on its bus unless `env` names another.
+function sessionBeside(first, options = {}) {
+  const second = newSession(options);
+  second.xvfb = first.xvfb;
+  second.options.display = first.options.display;
+  second.startBus = async function startBus() {
+    this.busAddress = first.busAddress;  // not this session's to end: no busPid
+  };
+  return second;
 }
 
 // The tray icon's folder of the running program in `parent`.
@@ -121,3 +134,39 @@ for (const folder of runtimeFolders) {
     assert.equal(fs.existsSync(icons), false, `${icons} is left`);
   });
 }
+
+test('a second start opens the running one\'s settings window and ends with status 0', async () => {
+  const first = newSession();
+  await first.start();
+  await first.target(PAGE, 60000);
+  assert.equal((await first.targets()).some((t) => t.url === SETTINGS_PAGE), false, 'no settings window before');
+  // Twice: the second time the settings window is already open and stays the only one.
+  for (const round of [1, 2]) {
+    const second = sessionBeside(first, { inspectorPort: await freePort() });
+    await second.start();
+    const exit = await second.waitForExit(30000);
+    assert.deepEqual(exit, { code: 0, signal: null }, `round ${round}: ${output(second)}`);
+    assert.deepEqual(linesMatching(output(second), /already running/),
+      [`vellumbar is already running (${IDENTIFIER} on the session bus); asked it to come forward`], output(second));
+    await first.target(SETTINGS_PAGE, 30000);
+    assert.equal((await first.targets()).filter((t) => t.url === SETTINGS_PAGE).length, 1, `round ${round}`);
+    assert.equal(fs.readdirSync(second.runtimeDir).length, 0, 'the second start made no tray folder');
+  }
+  assert.equal(first.exit, null, `the first one ended: ${output(first)}`);
+});
+
+test('without a session bus two starts both run, each saying it cannot check', async () => {
+  const noBus = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus' };
+  const first = newSession({ env: noBus });
+  await first.start();
+  await first.target(PAGE, 60000);
+  const second = sessionBeside(first, { env: noBus, inspectorPort: await freePort() });
+  await second.start();
+  await second.target(PAGE, 60000);
+  for (const session of [first, second]) {
+    assert.equal(session.exit, null, output(session));
+    assert.deepEqual(linesMatching(session.stderr, /only one/),
+      ['Cannot make sure that only one vellumbar runs (No session bus: Could not connect: No such file or directory); starting anyway'],
+      session.stderr);
+  }
+});
