@@ -376,6 +376,45 @@ test('VLC without a desktop file: "Open the player" answers why nothing opens', 
   assert.deepEqual(callsOf('vlc'), ['Raise']);
 });
 
+// The panel is laid out at its open width even while the notch is closed, so its boxes can be
+// read in the program's own WebKitGTK without a hover.
+const panelBoxes = () => session.evaluateJson(PAGE, `(() => {
+  const box = (selector) => {
+    const { left, right, height } = document.querySelector(selector).getBoundingClientRect();
+    return { left, right, height };
+  };
+  const title = document.querySelector('[data-testid="title"]');
+  return {
+    title: box('[data-testid="title"]'), subtitle: box('[data-testid="subtitle"]'),
+    pomodoro: box('[data-testid="pomodoro"]'), header: box('[data-testid="pomodoro-header"]'),
+    reset: box('[data-testid="pomodoro"] button[aria-label="Reset"]'),
+    text: title.textContent, clipped: title.scrollWidth > title.clientWidth,
+  };
+})()`);
+
+test('long names from a player stay in their column of the panel, cut after a word', async () => {
+  const before = await panelBoxes();
+  assert.equal(before.text, 'Vlc song');
+  const cases = [
+    ['W'.repeat(19), 'W'.repeat(19), true],
+    ['Ünïcødé Ωmega — 東京 🎵🚀', 'Ünïcødé Ωmega — 東京…', undefined],
+    ['A Very Long Track Name', 'A Very Long Track…', undefined],
+  ];
+  for (const [title, shown, clipped] of cases) {
+    setState('vlc', { metadata: { 'xesam:title': title, 'xesam:artist': ['Ω'.repeat(30)] } });
+    const after = await waitFor(async () => {
+      const boxes = await panelBoxes();
+      return boxes.text === shown ? boxes : undefined;
+    }, { what: `the title ${shown}` });
+    assert.deepEqual(after.pomodoro, before.pomodoro, title);
+    assert.deepEqual(after.reset, before.reset, title);
+    assert.equal(after.header.height, before.header.height, title);
+    assert.ok(after.title.right <= after.pomodoro.left, `${title}: ${JSON.stringify(after)}`);
+    assert.ok(after.subtitle.right <= after.pomodoro.left, `${title}: ${JSON.stringify(after)}`);
+    if (clipped !== undefined) assert.equal(after.clipped, clipped, title);
+  }
+});
+
 test('the program is still running', () => {
   assert.equal(session.exit, null);
 });
