@@ -415,6 +415,34 @@ test('long names from a player stay in their column of the panel, cut after a wo
   }
 });
 
+test('the panel\'s "Open the player" with VLC: the notch stays open and says why, then collapses once VLC can be raised', async () => {
+  setState('vlc', { status: 'Paused', metadata: { 'xesam:title': 'Vlc song' }, can_raise: false });
+  await waitFor(async () => (await panelBoxes()).text === 'Vlc song', { what: 'the page to show VLC\'s track' });
+  await session.evaluate(PAGE, `(() => {
+    window.__hovered = [];
+    document.addEventListener('vellumbar:event', (e) => {
+      const m = JSON.parse(e.detail);
+      if (m.event === 'notch_hovered') window.__hovered.push(m.payload);
+    });
+    return true;
+  })()`);
+  const calls = callsOf('vlc').length;
+  const alert = `document.querySelector('[data-testid="subtitle"][role="alert"]')?.textContent ?? null`;
+  await session.evaluate(PAGE, `(document.querySelector('[data-testid="artwork"]').click(), true)`);
+  assert.equal(await waitFor(() => session.evaluate(PAGE, alert), { what: 'the reason in the panel' }),
+    'VLC media player cannot be brought to the front');
+  // The sequence has ended at the failure: played, not raised, and the notch never told to close.
+  assert.deepEqual(callsOf('vlc').slice(calls), ['Play']);
+  assert.deepEqual(await session.evaluateJson(PAGE, 'window.__hovered'), []);
+
+  setState('vlc', { can_raise: true });
+  await waitFor(async () => (await reply('open_music_app')).ok, { what: 'VLC to be raisable' });
+  await session.evaluate(PAGE, `(document.querySelector('[data-testid="artwork"]').click(), true)`);
+  await waitFor(async () => (await session.evaluateJson(PAGE, 'window.__hovered')).includes(false), { what: 'the notch to be told to close' });
+  assert.equal(await session.evaluate(PAGE, alert), null);
+  assert.deepEqual(callsOf('vlc').slice(calls), ['Play', 'Raise', 'Play', 'Raise']);
+});
+
 test('the program is still running', () => {
   assert.equal(session.exit, null);
 });
