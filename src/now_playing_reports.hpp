@@ -12,7 +12,6 @@ namespace vellumbar {
 
 class NowPlayingReports {
  public:
-
   struct Report {
     Music music;            // to send
     bool log_no_music = false;  // write "No music!" too
