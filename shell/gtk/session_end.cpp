@@ -50,7 +50,7 @@ Result<bool> claim_single_instance(AppState& state, std::function<void(App&)> on
   }
   if (!claim->activated)
     return fail(platform::with_context(state.config.product_name + " is already running (" + name +
-                                           " on the session bus) and did not answer: ",
+                                           " on the session bus) and cannot be asked to come forward: ",
                                        claim->activated.error()));
   platform::log_line(state.config.product_name, " is already running (", name,
                      " on the session bus); asked it to come forward");

@@ -155,6 +155,41 @@ test('a second start opens the running one\'s settings window and ends with stat
   assert.equal(first.exit, null, `the first one ended: ${output(first)}`);
 });
 
+// A holder of the name that is not the program: it serves nothing there, or it is stopped and
+// never answers. The second start says why it cannot ask it and ends with status 1, making no window.
+const holders = [
+  { name: 'refuses Activate', stop: false, reason: /: Object does not exist at path .\/com\/vellumbar\/dev.$/ },
+  { name: 'never answers', stop: true, reason: new RegExp(`: ${IDENTIFIER.replace(/\./g, '\\.')} did not answer Activate within 5 s$`) },
+];
+
+for (const holder of holders) {
+  test(`a second start against a holder of the name that ${holder.name} ends with status 1 and says why`, async () => {
+    const session = newSession();
+    session.options.beforeProgram = async (s) => {
+      const owner = s.helper('/usr/bin/python3', ['-c', `
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+bus.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'RequestName',
+              GLib.Variant('(su)', ('${IDENTIFIER}', 4)), GLib.VariantType('(u)'), 0, -1, None)
+print('owned', flush=True)
+GLib.MainLoop().run()
+`], { DBUS_SESSION_BUS_ADDRESS: s.busAddress });
+      await waitFor(() => owner.output().includes('owned'), { what: `the name's holder (${owner.output()})` });
+      if (holder.stop) owner.kill('SIGSTOP');
+      s.owner = owner;
+    };
+    await session.start();
+    const exit = await session.waitForExit(30000);
+    if (holder.stop) session.owner.kill('SIGCONT');
+    assert.deepEqual(exit, { code: 1, signal: null }, output(session));
+    const said = linesMatching(session.stderr, /already running/);
+    assert.equal(said.length, 1, session.stderr);
+    assert.match(said[0], new RegExp(`^error while running vellumbar application: vellumbar is already running \\(${IDENTIFIER.replace(/\./g, '\\.')} on the session bus\\) and cannot be asked to come forward`));
+    assert.match(said[0], holder.reason);
+    assert.deepEqual(fs.readdirSync(session.runtimeDir), [], 'the start made no tray folder');
+  });
+}
+
 test('without a session bus two starts both run, each saying it cannot check', async () => {
   const noBus = { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus' };
   const first = newSession({ env: noBus });
