@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { Session, waitFor } from './harness.mjs';
+import { Session, waitFor, tmpfsMountSkipReason } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
 const FOLDER = 'com.vellumbar.Amber-Lagoon';
@@ -120,19 +120,7 @@ function asOtherUser(session, user, env) {
   return session;
 }
 
-const cannotMount = (() => {
-  if (process.getuid?.() !== 0) return 'mounting a small tmpfs needs root';
-  const probe = fs.mkdtempSync('/tmp/vellumbar-mount-probe-');
-  try {
-    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=16k', 'tmpfs', probe], { stdio: 'ignore' });
-    execFileSync('umount', [probe]);
-    return false;
-  } catch {
-    return 'this system does not let the test mount a tmpfs';
-  } finally {
-    fs.rmdirSync(probe);
-  }
-})();
+const cannotMount = tmpfsMountSkipReason();
 if (cannotMount) console.log(`skipping the full-disk case: ${cannotMount}`);
 const deviceTreeHere = fs.existsSync('/sys/firmware/devicetree/base/compatible') && 'this machine has a device tree, which names its board';
 const cannotSwitchUser = process.getuid?.() !== 0 && 'running the program as another user needs root';

@@ -64,6 +64,22 @@ export function dummyXorgSkipReason() {
   return null;
 }
 
+// Why a test cannot mount a small tmpfs here (with `options`, e.g. "ro"), or false when it can:
+// the same mount, tried once and taken down again.
+export function tmpfsMountSkipReason(options = '') {
+  if (process.getuid?.() !== 0) return 'mounting a tmpfs needs root';
+  const probe = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-mount-probe-'));
+  try {
+    execFileSync('mount', ['-t', 'tmpfs', '-o', [options, 'size=16k'].filter(Boolean).join(','), 'tmpfs', probe], { stdio: 'ignore' });
+    execFileSync('umount', [probe]);
+    return false;
+  } catch {
+    return 'this system does not let the test mount a tmpfs';
+  } finally {
+    fs.rmdirSync(probe);
+  }
+}
+
 export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();

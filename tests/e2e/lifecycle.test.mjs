@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { Session, freePort, waitFor } from './harness.mjs';
+import { Session, freePort, waitFor, tmpfsMountSkipReason } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
 const SETTINGS_PAGE = 'vellumbar://localhost/settings';
@@ -85,19 +85,7 @@ for (const end of ends) {
 
 // A runtime folder that cannot hold the icon's folder: the program falls back to the cache
 // folder, as for an unset XDG_RUNTIME_DIR, says so once, and removes it at its end.
-const cannotMount = (() => {
-  if (process.getuid?.() !== 0) return 'mounting a read-only tmpfs needs root';
-  const probe = fs.mkdtempSync('/tmp/vellumbar-mount-probe-');
-  try {
-    execFileSync('mount', ['-t', 'tmpfs', '-o', 'ro,size=16k', 'tmpfs', probe], { stdio: 'ignore' });
-    execFileSync('umount', [probe]);
-    return false;
-  } catch {
-    return 'this system does not let the test mount a tmpfs';
-  } finally {
-    fs.rmdirSync(probe);
-  }
-})();
+const cannotMount = tmpfsMountSkipReason('ro');
 
 const runtimeFolders = [
   {

@@ -21,19 +21,8 @@ before(async () => {
 });
 after(() => session.stop());
 
-// The screen point (device pixels) at the centre of the page's element `selector`.
-async function pointOf(selector) {
-  const box = await waitFor(() => session.evaluateJson(MAIN_PAGE, `(() => {
-    const element = document.querySelector(${JSON.stringify(selector)});
-    if (!element) return null;
-    const r = element.getBoundingClientRect();
-    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-  })()`), { timeout: 5000, what: selector });
-  const window = session.geometry(session.overlay);
-  return [Math.round(window.x + box.x * 2), Math.round(window.y + box.y * 2)];
-}
 
-const chooseTab = async (label) => session.click(...(await pointOf(`nav button[aria-label="${label}"]`)));
+const chooseTab = async (label) => session.click(...(await session.pointOf(`nav button[aria-label="${label}"]`)));
 const message = () => session.evaluate(MAIN_PAGE, `document.querySelector('[data-testid="camera-off"]')?.textContent ?? null`);
 const linesSince = (mark) => session.stderr.slice(mark).split('\n').filter((line) => line !== '');
 

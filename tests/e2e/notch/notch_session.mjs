@@ -6,7 +6,7 @@ import path from 'node:path';
 import { before, after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { Session, sleep, waitFor } from '../harness.mjs';
-import { MAIN_PAGE, notchHovered, notchHoveredCount, preferencesFile, recordNotchHovered, recordPermission } from './notch_page.mjs';
+import { MAIN_PAGE, centreScript, notchHovered, notchHoveredCount, preferencesFile, recordNotchHovered, recordPermission } from './notch_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const python = '/usr/bin/python3';  // Debian's, which has python3-gi
@@ -152,6 +152,14 @@ export class NotchSession extends Session {
     await waitFor(() => target.output().includes('ready'), { what: 'the click target' });
     target.clicks = () => [...target.output().matchAll(/click (\d+) (\d+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
     return target;
+  }
+
+  // The screen point (device pixels) at the centre of the overlay page's element `selector`,
+  // for a page drawn at `scale` device pixels a point.
+  async pointOf(selector, scale = 2) {
+    const box = await waitFor(() => this.evaluateJson(MAIN_PAGE, centreScript(selector)), { timeout: 5000, what: selector });
+    const window = this.geometry(this.overlay);
+    return [Math.round(window.x + box.x * scale), Math.round(window.y + box.y * scale)];
   }
 
   recordNotchHovered(page = MAIN_PAGE) {

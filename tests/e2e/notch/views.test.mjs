@@ -50,20 +50,9 @@ async function expand(session) {
     { timeout: 5000, what: 'the panel to open' });
 }
 
-// The screen point (device pixels) at the centre of the page's element `selector`.
-async function pointOf(session, selector) {
-  const box = await waitFor(() => session.evaluateJson(MAIN_PAGE, `(() => {
-    const element = document.querySelector(${JSON.stringify(selector)});
-    if (!element) return null;
-    const r = element.getBoundingClientRect();
-    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-  })()`), { timeout: 5000, what: selector });
-  const window = session.geometry(session.overlay);
-  return [Math.round(window.x + box.x * 2), Math.round(window.y + box.y * 2)];
-}
 
 async function click(session, selector) {
-  session.click(...(await pointOf(session, selector)));
+  session.click(...(await session.pointOf(selector)));
 }
 
 const text = (session, selector) => session.evaluate(MAIN_PAGE, `document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
