@@ -28,6 +28,8 @@ async function fullScreenWitness(session) {
   const witness = session.helper(python, [witnessScript, 'Witness', '400', '300', '#ffffff'],
     { XDG_RUNTIME_DIR: session.runtimeDir, NO_AT_BRIDGE: '1' });
   await waitFor(() => witness.output().includes('mapped'), { what: `the witness window (${witness.output()})` });
+  // GTK says it mapped the window before sway has the surface in its tree.
+  await session.compositor.window('Witness');
   session.swaymsg('[title="Witness"]', 'fullscreen', 'enable');
   await waitFor(() => session.compositor.windows().find((w) => w.name === 'Witness' && w.fullscreen_mode === 1),
     { what: 'the witness to be full-screen' });
