@@ -91,7 +91,7 @@ export function freePort() {
   });
 }
 
-function processAlive(pid) {
+export function processAlive(pid) {
   try {
     process.kill(pid, 0);
     return true;

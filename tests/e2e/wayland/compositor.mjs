@@ -22,7 +22,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { defaultProgram, sleep, waitFor } from '../harness.mjs';
+import { defaultProgram, processAlive, sleep, waitFor } from '../harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -48,15 +48,6 @@ function userIds(user) {
   const uid = Number(execFileSync('id', ['-u', user], { encoding: 'utf8' }).trim());
   const gid = Number(execFileSync('id', ['-g', user], { encoding: 'utf8' }).trim());
   return { uid, gid };
-}
-
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 // Processes whose environment has XDG_RUNTIME_DIR=`dir`: what a compositor started, including
@@ -477,16 +468,20 @@ export async function startSway(options = {}) {
   let outputs = options.outputs ?? 1;
   if (typeof outputs === 'number') outputs = Array.from({ length: outputs }, () => ({}));
   outputs = outputs.map((o) => ({ resolution, scale, ...o }));
-  const sway = new Sway({
+  return started(new Sway({
     xwayland: false, background: '#ffffff', extraConfig: [], user: 'nobody', ...options, outputs, scale,
-  });
+  }));
+}
+
+// Starts `compositor`; one that fails to start is stopped, so nothing of it is left behind.
+async function started(compositor) {
   try {
-    await sway.start();
+    await compositor.start();
   } catch (error) {
-    await sway.stop();
+    await compositor.stop();
     throw error;
   }
-  return sway;
+  return compositor;
 }
 
 export class Mutter extends Compositor {
@@ -549,7 +544,7 @@ export class Mutter extends Compositor {
   }
 
   async afterStop() {
-    if (this.busPid && alive(this.busPid)) {
+    if (this.busPid && processAlive(this.busPid)) {
       process.kill(this.busPid, 'SIGTERM');
       await waitFor(() => !running(this.busPid), { timeout: 3000, interval: 50, what: 'mutter\'s bus to end' })
         .catch(() => process.kill(this.busPid, 'SIGKILL'));
@@ -585,14 +580,7 @@ export class Mutter extends Compositor {
 // Starts a headless mutter with one virtual monitor of width × height; with `xwayland`
 // (the default) its Xwayland, reachable with clientEnv()'s DISPLAY and XAUTHORITY.
 export async function startMutter({ width = 1512, height = 982, xwayland = true } = {}) {
-  const mutter = new Mutter({ width, height, xwayland });
-  try {
-    await mutter.start();
-  } catch (error) {
-    await mutter.stop();
-    throw error;
-  }
-  return mutter;
+  return started(new Mutter({ width, height, xwayland }));
 }
 
 // A pointer of wlroots' virtual-pointer protocol, driven through pointer_client: each step

@@ -158,34 +158,33 @@ async function notchAtTopCentre(session, pointer, seenBefore) {
   return centre;
 }
 
-// 1512 × 982 device pixels at scale 2 are 756 logical ones across; at 1.5, 1008.
-for (const [scale, expectedCentre] of [[2, 378], [1.5, 504]]) {
-  describe(`on sway at scale ${scale}`, () => {
-    const session = new WaylandNotchSession({ permission: true, scale });
-    let pointer;
-
-    before(async () => {
-      await session.startOverlay();
-      pointer = await session.pointer();
-    });
-    after(() => session.stop());
-
-    test('the notch is at the top centre of the output\'s logical width, 185 logical pixels wide, and hover works', async () => {
-      assert.equal(session.firstOutput().scale, scale);
-      assert.equal(await notchAtTopCentre(session, pointer, 0), expectedCentre);
-    });
-  });
-}
-
-describe('on sway, the output rescaled while the program runs', () => {
-  const session = new WaylandNotchSession({ permission: true });
+// A session for the enclosing suite: the program with its overlay and a virtual pointer,
+// started before its tests and ended after them; `pointer()` is the pointer once started.
+function overlayWithPointer(options) {
+  const session = new WaylandNotchSession(options);
   let pointer;
-
   before(async () => {
     await session.startOverlay();
     pointer = await session.pointer();
   });
   after(() => session.stop());
+  return { session, pointer: () => pointer };
+}
+
+// 1512 × 982 device pixels at scale 2 are 756 logical ones across; at 1.5, 1008.
+for (const [scale, expectedCentre] of [[2, 378], [1.5, 504]]) {
+  describe(`on sway at scale ${scale}`, () => {
+    const { session, pointer } = overlayWithPointer({ permission: true, scale });
+
+    test('the notch is at the top centre of the output\'s logical width, 185 logical pixels wide, and hover works', async () => {
+      assert.equal(session.firstOutput().scale, scale);
+      assert.equal(await notchAtTopCentre(session, pointer(), 0), expectedCentre);
+    });
+  });
+}
+
+describe('on sway, the output rescaled while the program runs', () => {
+  const { session, pointer } = overlayWithPointer({ permission: true });
 
   test('from 1 to 2 to 1.5, the overlay stays at the top centre and hover follows it', async () => {
     const name = session.firstOutput().name;
@@ -193,7 +192,7 @@ describe('on sway, the output rescaled while the program runs', () => {
     for (const [scale, expectedCentre] of [[1, 756], [2, 378], [1.5, 504]]) {
       session.swaymsg('output', name, 'scale', String(scale));
       await waitFor(() => session.firstOutput().scale === scale, { what: `scale ${scale}` });
-      assert.equal(await notchAtTopCentre(session, pointer, seen), expectedCentre);
+      assert.equal(await notchAtTopCentre(session, pointer(), seen), expectedCentre);
       seen += 2;
     }
   });
