@@ -75,6 +75,9 @@ Result<DisplayBackend> choose_display_backend() {
   if (layer_shell) {
     log_error("The Wayland compositor offers no layer shell (zwlr_layer_shell_v1); using its X server ",
               std::string(environment("DISPLAY")), " (XWayland)");
+  } else {
+    log_error("Cannot connect to the Wayland compositor \"", std::string(environment("WAYLAND_DISPLAY")),
+              "\"; using the X server ", std::string(environment("DISPLAY")));
   }
   gdk_set_allowed_backends("x11");
   return DisplayBackend::X11;
