@@ -99,11 +99,14 @@ describe('the music and actions tabs on the scripting backend', () => {
     await waitFor(async () => (await session.evaluate(MAIN_PAGE, `!!document.querySelector('[data-testid="controls"]')`)),
       { what: 'the actions tab' });
     screenshot(session, 'actions');
-    // WebKitGTK pads a bare button by itself; every icon must still have its own size.
+    // WebKitGTK pads a bare button by itself; every icon must still have its own size. Read to
+    // a hundredth of a pixel: the tab's entrance leaves float noise (35.999996, 36.000004)
+    // in the boxes, where a squeezed icon would be pixels short.
     const icons = await session.evaluateJson(MAIN_PAGE, `Object.fromEntries(
       [...document.querySelectorAll('nav button, [data-testid="music-player"] button, [data-testid="controls"] button')].map((button) => {
         const icon = button.querySelector('svg').getBoundingClientRect();
-        return [button.getAttribute('aria-label'), [icon.width, icon.height]];
+        const hundredths = (value) => Math.round(value * 100) / 100;
+        return [button.getAttribute('aria-label'), [hundredths(icon.width), hundredths(icon.height)]];
       }))`);
     assert.deepEqual(icons, {
       Settings: [20, 20], Timer: [20, 20], Actions: [13, 13], Mirror: [20, 20],
