@@ -4,6 +4,7 @@
 #include "platform/log.hpp"
 #include "platform/start_trace.hpp"
 #include "shell/plugins/plugins.hpp"
+#include "src/activities/live_activities.hpp"
 #include "src/app_config.hpp"
 #include "src/commands.hpp"
 #include "src/settings_window.hpp"
@@ -39,6 +40,7 @@ int run() {
   auto ran = builder.run(app_config());
   // The tasks read process-wide values that end with the program: stop them first.
   background_tasks().stop_all();
+  live_activities().stop();
   if (!ran) return fatal(ran.error());
   return 0;
 }

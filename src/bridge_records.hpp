@@ -9,6 +9,7 @@
 
 #include "platform/result.hpp"
 
+#include "src/activities/peek_records.hpp"
 #include "src/music.hpp"
 #include "src/settings.hpp"
 
@@ -23,9 +24,15 @@ Json music_json(const Music& music);
 // {"music_app": "MUSIC", "accessibility_permission": false}
 Json preferences_json(const Preferences& preferences);
 
+// {"level": 40, "muted": false} and {"percentage": 20, "state": "DISCHARGING"}
+Json volume_peek_json(const VolumePeek& peek);
+Json battery_peek_json(const BatteryPeek& peek);
+
 // The records from their JSON forms: an object with exactly the record's keys, each of its kind.
 platform::Result<Music> music_from_json(const Json& json);
 platform::Result<Preferences> preferences_from_json(const Json& json);
+platform::Result<VolumePeek> volume_peek_from_json(const Json& json);
+platform::Result<BatteryPeek> battery_peek_from_json(const Json& json);
 
 // Whether the schema has a record of that name ("Music", "Preferences"): a command's reply kind
 // is a record's name or a plain JSON kind.

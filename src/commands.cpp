@@ -4,6 +4,7 @@
 #include "platform/desktop_portal.hpp"
 #include "platform/json/bounded_json.hpp"
 #include "platform/log.hpp"
+#include "src/activities/live_activities.hpp"
 #include "src/bridge_records.hpp"
 #include "src/bridge_schema.gen.hpp"
 #include "src/desktop_screenshots.hpp"
@@ -104,6 +105,10 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
   };
   routines["set_launch_at_login"] = [](const Json& args, const CallContext&) -> Result<Json> {
     if (auto done = set_launch_at_login(args.at("enabled").get<bool>()); !done) return shell::fail(done.error());
+    return Json(nullptr);
+  };
+  routines["set_live_activities"] = [](const Json& args, const CallContext& context) -> Result<Json> {
+    live_activities().set(context.app, args.at("volume").get<bool>(), args.at("battery").get<bool>());
     return Json(nullptr);
   };
   return routines;

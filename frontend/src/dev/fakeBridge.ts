@@ -48,6 +48,7 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     display_tools: true,
     get_launch_at_login: false,
     set_launch_at_login: null,
+    set_live_activities: null,
   };
   const replies = { ...defaultReplies, ...options.replies };
   // Shell operations the pages use, answered like the shell does when they succeed.

@@ -6,7 +6,8 @@ import { catBox, filletSize, PEEK_ROW_MAX_WIDTH, peekRowShown, shapeTarget, type
 import { AnimatedBars } from "./images/AnimatedBars";
 import { AppleMusicIcon } from "./images/AppleMusicIcon";
 import { curve } from "./images/curve";
-import { watchNowPlaying } from "./peek";
+import { ActivityRow } from "./ActivityRow";
+import { watchLiveActivities, watchNowPlaying } from "./peek";
 import { markAfterNextPaint, startMarks } from "../startMarks";
 import { useSpringStyles } from "./springs";
 
@@ -26,14 +27,16 @@ export function Notch() {
   const { isHovered, isFocused } = useSnapshot(notch);
   const { isPlaying, artwork_url } = useSnapshot(music);
   const { modelId } = useSnapshot(deviceInfo);
-  const { isShowingNotif } = useSnapshot(notchState);
+  const { isShowingNotif, activity } = useSnapshot(notchState);
   const { tab } = useSnapshot(active);
   const { type: catType, size: catSize } = useSnapshot(cat);
 
   useEffect(watchNowPlaying, []);
+  useEffect(watchLiveActivities, []);
   useEffect(() => markAfterNextPaint(startMarks.shapePainted), []);
 
-  const inputs: NotchInputs = { modelId, isPlaying, isHovered, isFocused, isShowingNotif };
+  const isShowingActivity = activity !== null && !isFocused;
+  const inputs: NotchInputs = { modelId, isPlaying, isHovered, isFocused, isShowingNotif, isShowingActivity };
   const shape = useRef<HTMLDivElement>(null);
   useSpringStyles(shape, shapeTarget(inputs), shapeStyles);
 
@@ -70,6 +73,7 @@ export function Notch() {
           )}
           <AnimatedBars class="absolute top-[8px] right-[10px] size-[15px]" paused={peekFadedOut} />
         </div>
+        {isShowingActivity && <ActivityRow peek={activity} />}
         <Fillet side="left" size={fillet} />
         <Fillet side="right" size={fillet} />
         <img

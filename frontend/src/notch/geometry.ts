@@ -29,6 +29,8 @@ export interface NotchInputs {
   isHovered: boolean;
   isFocused: boolean;
   isShowingNotif: boolean;
+  /** A live activity's peek (volume, battery) is shown. */
+  isShowingActivity?: boolean;
 }
 
 export interface ShapeTarget {
@@ -38,8 +40,13 @@ export interface ShapeTarget {
   radius: number;
 }
 
-export function shapeTarget({ modelId, isPlaying, isHovered, isFocused, isShowingNotif }: NotchInputs): ShapeTarget {
+export function shapeTarget(inputs: NotchInputs): ShapeTarget {
+  const { modelId, isPlaying, isHovered, isFocused, isShowingNotif, isShowingActivity } = inputs;
   const resting = restingSize(modelId);
+  // A live activity's peek widens the collapsed notch as the track peek does, playing or not.
+  if (isShowingActivity && !isFocused) {
+    return { width: notchSize.withMusicPlaying.width, height: notchSize.hovered.height, radius: isHovered ? 12 : 10 };
+  }
 
   let width: number;
   if (isPlaying && (isHovered || isShowingNotif) && !isFocused) width = notchSize.withMusicPlaying.width;
@@ -57,8 +64,8 @@ export function shapeTarget({ modelId, isPlaying, isHovered, isFocused, isShowin
 }
 
 /** The now-playing row at the top of the shape is shown. */
-export function peekRowShown({ isPlaying, isHovered, isFocused, isShowingNotif }: NotchInputs): boolean {
-  return (isShowingNotif || isHovered) && !isFocused && isPlaying;
+export function peekRowShown({ isPlaying, isHovered, isFocused, isShowingNotif, isShowingActivity }: NotchInputs): boolean {
+  return (isShowingNotif || isHovered) && !isFocused && isPlaying && !isShowingActivity;
 }
 
 /** The peek row is as wide as the shape, but never wider than this. */

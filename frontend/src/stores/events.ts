@@ -6,6 +6,7 @@ import { onLengthsChanged } from "../notch/pomodoroClock";
 import {
   cat,
   deviceInfo,
+  liveActivities,
   music,
   musicWidgetStyle,
   notch,
@@ -117,6 +118,11 @@ export function onStorageChange(event: StorageEvent): void {
       takeStored(pomodoro, (store) => copyFields(store, value, ["workTime", "breakTime"]));
       // A running timer keeps its remaining time; a stopped one starts over at the new length.
       onLengthsChanged(pomodoroTimer, pomodoro);
+      break;
+    }
+    case storageKeys.liveActivities: {
+      const value = parseObject(key, newValue);
+      if (value) takeStored(liveActivities, (store) => copyFields(store, value, ["volume", "battery"]));
       break;
     }
     case storageKeys.cat: {

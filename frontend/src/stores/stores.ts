@@ -33,6 +33,17 @@ export interface Cat {
   size: CatSize | string;
 }
 
+/** The live activities' switches: each one shows its peek in the collapsed notch. */
+export interface LiveActivitySwitches {
+  volume: boolean;
+  battery: boolean;
+}
+
+/** What a live activity's peek shows; at most one at a time, the latest. */
+export type ActivityPeek =
+  | { kind: "volume"; level: number; muted: boolean }
+  | { kind: "battery"; percentage: number; state: string };
+
 /** The stored keys of the persisted stores. */
 export const storageKeys = {
   music: "music",
@@ -40,6 +51,7 @@ export const storageKeys = {
   pomodoro: "pomodoro",
   cat: "cat",
   musicApp: "music_app",
+  liveActivities: "liveActivities",
 } as const;
 
 // Field order is the order written to storage.
@@ -56,6 +68,7 @@ export const defaults = {
   musicWidgetStyle: { previous: true, next: true, playPause: true } satisfies MusicWidgetStyle,
   pomodoro: { workTime: 25 * 60 * 1000, breakTime: 5 * 60 * 1000 } satisfies PomodoroLengths,
   cat: { type: "YELLOW", size: "MEDIUM" } satisfies Cat,
+  liveActivities: { volume: true, battery: true } satisfies LiveActivitySwitches,
 };
 
 export const notch = proxy({ isHovered: false, isFocused: false });
@@ -71,11 +84,13 @@ export const pomodoro = persistedStore<PomodoroLengths>(storageKeys.pomodoro, de
 
 export const cat = persistedStore<Cat>(storageKeys.cat, defaults.cat);
 
+export const liveActivities = persistedStore<LiveActivitySwitches>(storageKeys.liveActivities, defaults.liveActivities);
+
 export const deviceInfo = proxy({ modelId: "" });
 
 export const active = proxy({ tab: "TIMER" as Tab });
 
-export const notchState = proxy({ isShowingNotif: false });
+export const notchState = proxy({ isShowingNotif: false, activity: null as ActivityPeek | null });
 
 export const settings = proxy({ musicApp: "MUSIC" as MusicApp | string });
 

@@ -15,7 +15,8 @@ describe("page start", () => {
     expect({ ...page.notch }).toEqual({ isHovered: false, isFocused: false });
     expect({ ...page.deviceInfo }).toEqual({ modelId: "" });
     expect({ ...page.active }).toEqual({ tab: "TIMER" });
-    expect({ ...page.notchState }).toEqual({ isShowingNotif: false });
+    expect({ ...page.notchState }).toEqual({ isShowingNotif: false, activity: null });
+    expect({ ...page.liveActivities }).toEqual({ volume: true, battery: true });
     expect({ ...page.settings }).toEqual({ musicApp: "MUSIC" });
     expect({ ...page.pomodoroTimer }).toEqual({ remainingTime: 1500000, date: null, isStarted: false, isBreakTime: false });
     expect({ ...page.SettingsTab }).toEqual({ active: "MUSIC_APP" });
