@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Session, waitFor } from './harness.mjs';
-import { peeksSoFar, recordPeeks } from './activity_peeks.mjs';
+import { idleWakeups, peeksSoFar, recordPeeks } from './activity_peeks.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const fakeUPower = path.join(here, 'fake_upower.py');
@@ -94,6 +94,10 @@ test('charging, full and each low threshold peek once; a wobble and no battery d
   await step(true, 40, CHARGING, 'battery:CHARGING:40');
   assert.deepEqual(await peeksSoFar(session, PAGE), expected);
   assert.ok(!session.stderr.includes('UPower'), session.stderr);
+  // At rest with UPower there and nothing changing, the battery's thread does not wake.
+  const { threads, wakeups } = await idleWakeups(session.program.pid, 'vb-battery', 3000);
+  assert.equal(threads, 1);
+  assert.equal(wakeups, 0, `vb-battery woke ${wakeups} times in 3 s`);
 });
 
 test('with no UPower nothing shows, and that is said once however often the switch turns', async () => {

@@ -8,7 +8,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { Session, waitFor } from './harness.mjs';
-import { peeksSoFar, recordPeeks } from './activity_peeks.mjs';
+import { idleWakeups, peeksSoFar, recordPeeks } from './activity_peeks.mjs';
 
 const PAGE = 'vellumbar://localhost/';
 
@@ -96,7 +96,8 @@ before(async () => {
   socket = path.join(soundDir, 'native');
   await startDaemon();
   pactl('set-sink-volume', 'one', '40%');
-  session = new Session({ env: { PULSE_SERVER: `unix:${socket}` } });
+  // No system bus at all: the battery's watch has nothing to follow (and the machine's own is not used).
+  session = new Session({ env: { PULSE_SERVER: `unix:${socket}`, DBUS_SYSTEM_BUS_ADDRESS: `unix:path=${soundDir}/no-system-bus` } });
   await session.start();
   await session.target(PAGE);
   await recordPeeks(session, PAGE);
@@ -150,4 +151,12 @@ test('the volume switch turned off in the settings ends the watch, and on again 
   pactl('set-sink-volume', 'one', '10%');
   const peeks = await peeksReach(new Array(before + 1).fill(''));
   assert.deepEqual(peeks.slice(before), ['volume:low:10']);
+});
+
+test('at rest, with both activities on and nothing changing, their threads do not wake', { skip }, async () => {
+  for (const name of ['vb-volume', 'vb-battery']) {
+    const { threads, wakeups } = await idleWakeups(session.program.pid, name, 3000);
+    assert.equal(threads, 1, `one ${name} thread`);
+    assert.equal(wakeups, 0, `${name} woke ${wakeups} times in 3 s`);
+  }
 });
