@@ -20,7 +20,7 @@ packages=(
   # build
   build-essential cmake pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
-  libx11-dev libxtst-dev libxi-dev
+  libx11-dev libxtst-dev libxi-dev libxss-dev
   # Wayland: the overlay as a layer surface, and the test client's protocol code
   libgtk-layer-shell-dev libwayland-dev wayland-protocols libwayland-bin
   nlohmann-json3-dev libbrotli-dev brotli libsoup-3.0-dev

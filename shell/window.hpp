@@ -101,6 +101,9 @@ class Window {
   // what lies below, as with set_ignore_cursor_events(true).
   Result<void> set_input_area(LogicalRect area) const;
   Result<void> close() const;
+  // Takes the window off the screen (false) or puts it back (true), keeping its page, place and
+  // input area. A hidden window's page draws nothing: its web view stops rendering.
+  Result<void> set_visible(bool visible) const;
   // Platform-specific (Wayland): not supported; the compositor places windows.
   Result<void> center() const;
 

@@ -5,6 +5,7 @@
 #include "platform/accessibility.hpp"
 #include "platform/log.hpp"
 #include "platform/thread_name.hpp"
+#include "src/overlay_hiding.hpp"
 #include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
@@ -42,7 +43,10 @@ bool HoverTracker::cycle() {
 
   auto enlarged = enlarged_.lock();
   const int64_t since_expansion = whole_milliseconds(now_() - last_expansion_);
-  switch (decide_hover(zones_, pointer, *enlarged, since_expansion)) {
+  // A hidden overlay has nothing to hover: it only lets go of an open panel.
+  const HoverAction action = overlay_hidden() ? (*enlarged ? HoverAction::Collapse : HoverAction::Nothing)
+                                              : decide_hover(zones_, pointer, *enlarged, since_expansion);
+  switch (action) {
     case HoverAction::Expand:
       last_expansion_ = now_();
       expand(*enlarged, outputs_);

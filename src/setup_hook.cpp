@@ -14,6 +14,7 @@
 #include "src/overlay_monitor.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
+#include "src/overlay_hiding.hpp"
 #include "src/now_playing_task.hpp"
 #include "src/settings.hpp"
 #include "src/settings_window.hpp"
@@ -221,6 +222,7 @@ shell::Result<void> setup(shell::App& app) {
   if (auto done = follow_overlay_page(app, *overlay); !done) return done;
   start_hover_tracker(app, *overlay, board, platform::pointer_seen_only_over_own_windows());
   follow_overlay_monitor(app, *overlay, std::move(board), monitor, built_in_first);
+  hide_overlay_while_screen_unseen(app);
   return {};
 }
 

@@ -26,23 +26,26 @@ std::string bus_error_text(GError* error) {
   return error->message;
 }
 
-Result<glib::Object<GDBusConnection>> connect_session_bus() {
+Result<glib::Object<GDBusConnection>> connect_session_bus() { return connect_bus(G_BUS_TYPE_SESSION); }
+
+Result<glib::Object<GDBusConnection>> connect_bus(GBusType bus) {
+  const std::string which = bus == G_BUS_TYPE_SYSTEM ? "system" : "session";
   glib::ErrorPtr error;
-  glib::String address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, glib::out(error)));
-  if (!address) return fail("No session bus: " + bus_error_text(error.get()));
+  glib::String address(g_dbus_address_get_for_bus_sync(bus, nullptr, glib::out(error)));
+  if (!address) return fail("No " + which + " bus: " + bus_error_text(error.get()));
   glib::Object<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
       address.get(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, glib::out(error)));
-  if (!connection) return fail("Cannot connect to the session bus: " + bus_error_text(error.get()));
+  if (!connection) return fail("Cannot connect to the " + which + " bus: " + bus_error_text(error.get()));
   // The process must not end when the bus does; calls then fail with an error instead.
   g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
   return connection;
 }
 
-Result<std::unique_ptr<BusThread>> BusThread::start(std::string name) {
-  auto connection = connect_session_bus();
+Result<std::unique_ptr<BusThread>> BusThread::start(std::string name, GBusType bus) {
+  auto connection = connect_bus(bus);
   if (!connection) return fail(connection.error());
   return std::unique_ptr<BusThread>(new BusThread(std::move(*connection), std::move(name)));
 }

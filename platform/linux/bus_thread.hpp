@@ -1,5 +1,5 @@
 #pragma once
-// A private connection to the session bus with a thread and main context of its own.
+// A private connection to the session (or the system) bus with a thread and main context of its own.
 // Signal subscriptions and asynchronous calls made on that thread deliver there, so
 // nothing a bus peer does (or fails to do) ever waits on the UI thread.
 #include <gio/gio.h>
@@ -16,9 +16,9 @@ namespace platform {
 
 class BusThread {
  public:
-  // Connects to the session bus, then starts the thread. Fails with the reason when
-  // there is no session bus (or it does not answer within `bus_call_timeout`).
-  static Result<std::unique_ptr<BusThread>> start(std::string name);
+  // Connects to the bus, then starts the thread. Fails with the reason when there is no
+  // such bus (or it does not answer within `bus_call_timeout`).
+  static Result<std::unique_ptr<BusThread>> start(std::string name, GBusType bus = G_BUS_TYPE_SESSION);
   ~BusThread();
   BusThread(const BusThread&) = delete;
   BusThread& operator=(const BusThread&) = delete;
@@ -38,6 +38,8 @@ class BusThread {
 
 // A private connection to the session bus, for calls from a worker thread.
 Result<glib::Object<GDBusConnection>> connect_session_bus();
+// The same for either bus; the system bus's address comes from DBUS_SYSTEM_BUS_ADDRESS when set.
+Result<glib::Object<GDBusConnection>> connect_bus(GBusType bus);
 
 // A blocking call bounded by `bus_call_timeout`, for a worker thread. Errors carry
 // the bus's text without its "GDBus.Error:…" prefix; a timeout has ErrorKind::Timeout.

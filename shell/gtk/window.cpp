@@ -245,6 +245,13 @@ Result<void> Window::set_ignore_cursor_events(bool ignore) const {
   });
 }
 
+Result<void> Window::set_visible(bool visible) const {
+  return with_window<void>(*app_, label_, [&](WindowHost& host) -> Result<void> {
+    gtk_widget_set_visible(GTK_WIDGET(host.window), visible);
+    return {};
+  });
+}
+
 Result<void> Window::close() const {
   return run_on_main([&]() -> Result<void> {
     AppState* state = app_->live_state();

@@ -14,6 +14,7 @@
 #include "platform/fake/scripted_pointer.hpp"
 #include "src/hover_tracker.hpp"
 #include "src/notch_expansion.hpp"
+#include "src/overlay_hiding.hpp"
 #include "src/stoppable_tasks.hpp"
 
 namespace vellumbar {
@@ -363,6 +364,18 @@ TEST(HoverTrackerTask, EndsWhenStopped) {
   tasks.stop_all();
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500)) << "it does not wait out its second";
   EXPECT_EQ(checks.load(), 1);
+}
+
+// While the overlay is hidden (the screen locked or blanked) the pointer on the notch opens
+// nothing, an open panel closes at the next cycle, and hover works again once it shows.
+TEST_F(Tracker, AHiddenOverlayOpensNothingAndLetsGoOfAnOpenPanel) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  ASSERT_EQ(record_overlay_hide_reason(OverlayHideReason::ScreenUnseen, true), std::optional<bool>(true));
+  EXPECT_EQ(poll(tracker, on_notch), collapsed);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(poll(tracker, on_notch), unchanged);
+  ASSERT_EQ(record_overlay_hide_reason(OverlayHideReason::ScreenUnseen, false), std::optional<bool>(false));
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
 }
 
 }  // namespace
