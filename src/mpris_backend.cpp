@@ -74,8 +74,8 @@ class MprisBackend final : public MusicBackend {
     emit_ = nullptr;
   }
 
-  // Called on the UI thread: never waits for a connection under way, which reports
-  // what it finds once it is made.
+  // Called on the in-order worker, after a preference change: never waits for a connection
+  // under way (the worker runs the page's other calls), which reports what it finds once made.
   void preferences_changed() override {
     std::unique_lock lock(connect_mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return;

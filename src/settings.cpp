@@ -10,8 +10,17 @@ namespace vellumbar {
 constinit SharedPreferences PREFERENCES{load_preferences};
 
 SharedPreferences::Guard SharedPreferences::lock() {
-  std::call_once(loaded_, [this] { value_ = loader_(); });
-  return Guard(mutex_, value_);
+  std::call_once(loaded_, [this] {
+    value_ = loader_();
+    permission_.store(value_.accessibility_permission);
+    has_loaded_.store(true);
+  });
+  return Guard(mutex_, value_, permission_);
+}
+
+bool SharedPreferences::accessibility_permission() {
+  if (!has_loaded_.load()) return copy().accessibility_permission;
+  return permission_.load();
 }
 
 Preferences get_preferences() { return PREFERENCES.copy(); }
@@ -48,7 +57,7 @@ void open_accessibility_automation() {
 }
 
 void handle_setup_window_closing(const std::function<void(int)>& end_process) {
-  if (!get_preferences().accessibility_permission) end_process(0);
+  if (!PREFERENCES.accessibility_permission()) end_process(0);
 }
 
 }  // namespace vellumbar

@@ -1,6 +1,7 @@
 #pragma once
 // The user's persisted choices (preferences.json) and the privacy permissions the
 // program depends on.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,7 +91,9 @@ platform::Result<void> write_preferences_file(const std::filesystem::path& folde
 // --- The process-wide record ----------------------------------------------------
 
 // One Preferences value behind one lock, loaded on first use: exactly one thread
-// runs the loader, the others wait for it.
+// runs the loader, the others wait for it. The accessibility permission is also kept
+// outside the lock, published as each guard is released, so the UI thread can read it
+// without waiting for a save (which holds the lock through its file syncs).
 class SharedPreferences {
  public:
   using Loader = Preferences (*)();
@@ -99,12 +102,17 @@ class SharedPreferences {
    public:
     Preferences& operator*() const { return *value_; }
     Preferences* operator->() const { return value_; }
+    ~Guard() { permission_->store(value_->accessibility_permission); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
 
    private:
     friend class SharedPreferences;
-    Guard(std::mutex& mutex, Preferences& value) : lock_(mutex), value_(&value) {}
+    Guard(std::mutex& mutex, Preferences& value, std::atomic<bool>& permission)
+        : lock_(mutex), value_(&value), permission_(&permission) {}
     std::unique_lock<std::mutex> lock_;
     Preferences* value_;
+    std::atomic<bool>* permission_;
   };
 
   constexpr explicit SharedPreferences(Loader loader) : loader_(loader) {}
@@ -113,9 +121,15 @@ class SharedPreferences {
   Guard lock();
   Preferences copy() { return *lock(); }
 
+  // The permission as the record last held it when a guard was released; never waits
+  // for a guard held now. Before the first load it loads (no save can be under way then).
+  bool accessibility_permission();
+
  private:
   Loader loader_;
   std::once_flag loaded_;
+  std::atomic<bool> has_loaded_{false};
+  std::atomic<bool> permission_{false};
   std::mutex mutex_;
   Preferences value_;
 };
@@ -148,6 +162,7 @@ void open_accessibility_automation();
 
 // The setup window is being closed: before the accessibility permission is recorded
 // that ends the program with status 0 (through `end_process`); after, nothing happens.
+// Runs on the UI thread, so it reads the permission without taking the record's lock.
 void handle_setup_window_closing(const std::function<void(int)>& end_process);
 
 }  // namespace vellumbar

@@ -119,6 +119,10 @@ Result<std::unique_ptr<KeystrokeSimulator>> create_keystroke_simulator() {
   }
   const char* name = std::getenv("DISPLAY");
   const std::string display_name = name != nullptr ? name : "";
+  // A connection of its own for each simulator, which the command that made it uses on its own
+  // worker thread and then closes: Xlib is used from GTK's thread, the pointer reader's and the
+  // keystroke posters', each on its own connection, never one connection from two threads, so
+  // Xlib's per-display locking (XInitThreads) is not needed.
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return fail("Cannot open the X display \"" + display_name + "\"");
   int event_base = 0, error_base = 0, major = 0, minor = 0;

@@ -90,6 +90,9 @@ class X11PointerReader final : public PointerReader {
 }  // namespace
 
 Result<std::unique_ptr<PointerReader>> create_pointer_reader() {
+  // A connection of its own, read only by the reader's thread (stop() wakes it through the
+  // eventfd, not through Xlib): GTK's connection and the keystroke poster's are others, so no
+  // connection is ever shared between threads and Xlib needs no XInitThreads.
   Display* display = XOpenDisplay(nullptr);
   if (!display) return fail("cannot open the X display " + std::string(XDisplayName(nullptr)));
   return std::make_unique<X11PointerReader>(display);

@@ -39,9 +39,20 @@ class AppearanceFollower {
     bus_->invoke([this] { follow(); });
   }
 
+  // The subscription ends and the bus thread is joined before `changed_` is destroyed, so a
+  // change arriving at exit never calls a destroyed function.
+  ~AppearanceFollower() {
+    bus_->invoke([this] {
+      if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_->connection(), subscription_);
+    });
+    bus_.reset();
+  }
+  AppearanceFollower(const AppearanceFollower&) = delete;
+  AppearanceFollower& operator=(const AppearanceFollower&) = delete;
+
  private:
   void follow() {
-    g_dbus_connection_signal_subscribe(bus_->connection(), portal_name, settings_interface, "SettingChanged",
+    subscription_ = g_dbus_connection_signal_subscribe(bus_->connection(), portal_name, settings_interface, "SettingChanged",
                                        portal_path, appearance_namespace, G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed,
                                        this, nullptr);
     read("ReadOne");
@@ -93,6 +104,7 @@ class AppearanceFollower {
 
   std::unique_ptr<BusThread> bus_;
   std::function<void(ColourScheme)> changed_;
+  guint subscription_ = 0;  // written and read on the bus thread only
 };
 
 // The follower lives as long as the process.

@@ -120,15 +120,23 @@ void stop_group(pid_t pid) {
   ::kill(pid, SIGKILL);
 }
 
-// Waits for the child's end; -1 when `deadline` passed first.
-int wait_for_exit(pid_t pid, int pidfd, Clock::time_point deadline) {
+// What waiting for the child's end found.
+struct ExitWait {
+  enum class Outcome { Exited, DeadlinePassed, WaitFailed };
+  Outcome outcome = Outcome::Exited;
+  int status = 0;  // waitpid's status when Exited; errno when WaitFailed
+};
+
+// Waits for the child's end until `deadline`. A failed waitpid (the child reaped
+// elsewhere, SIGCHLD ignored) is its own outcome: its status says nothing about the exit.
+ExitWait wait_for_exit(pid_t pid, int pidfd, Clock::time_point deadline) {
   while (true) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return status;
-    if (done < 0 && errno != EINTR) return 0;  // reaped elsewhere: nothing left to wait for
+    if (done == pid) return {ExitWait::Outcome::Exited, status};
+    if (done < 0 && errno != EINTR) return {ExitWait::Outcome::WaitFailed, errno};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return -1;
+    if (left <= 0) return {ExitWait::Outcome::DeadlinePassed, 0};
     if (pidfd >= 0) {
       pollfd entry{pidfd, POLLIN, 0};
       ::poll(&entry, 1, static_cast<int>(left));
@@ -304,8 +312,11 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
   }
 
   // Both outputs ended (or were never read): wait for the exit itself, still bounded.
-  const int status = wait_for_exit(pid, pidfd.get(), deadline);
-  if (status == -1) {
+  const ExitWait waited = wait_for_exit(pid, pidfd.get(), deadline);
+  if (waited.outcome == ExitWait::Outcome::WaitFailed) {
+    return fail("cannot learn how " + program + " ended: waitpid: " + std::strerror(waited.status));
+  }
+  if (waited.outcome == ExitWait::Outcome::DeadlinePassed) {
     if (!options.stop_at_timeout) {
       // Left running; a thread of its own reaps it when it ends, so no zombie stays.
       std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
@@ -319,8 +330,8 @@ Result<ProcessOutput> run_program(const std::string& program, const std::vector<
   }
   // A grandchild may still hold the pipes open after the child ended; it is not ours
   // to wait for.
-  output.exited_normally = WIFEXITED(status);
-  output.exit_code = output.exited_normally ? WEXITSTATUS(status) : -1;
+  output.exited_normally = WIFEXITED(waited.status);
+  output.exit_code = output.exited_normally ? WEXITSTATUS(waited.status) : -1;
   return output;
 }
 

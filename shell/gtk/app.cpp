@@ -24,11 +24,11 @@ App::App(AppState& state) : state_(&state), alive_(state.alive) {}
 const AppConfig& App::config() const { return state_->config; }
 
 std::optional<Window> App::get_window(std::string_view label) {
-  bool exists = run_on_main([&] {
+  auto exists = run_on_main([&]() -> Result<bool> {
     AppState* state = live_state();
     return state && find_window(*state, label) != nullptr;
   });
-  if (!exists) return std::nullopt;
+  if (!exists || !*exists) return std::nullopt;
   return Window(*this, std::string(label));
 }
 
@@ -216,6 +216,7 @@ Result<void> Builder::run(AppConfig config) {
     show_configured_windows(to_show);
   });
   gtk_main();
+  end_main_thread();
   if (state->fatal_error) return fail(*state->fatal_error);
   return {};
 }

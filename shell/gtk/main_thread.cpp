@@ -18,6 +18,7 @@ struct MainQueue {
   std::deque<std::function<void()>> tasks;
   GSource* source = nullptr;
   std::thread::id main_thread;
+  bool ended = false;
 };
 
 MainQueue& queue() {
@@ -45,12 +46,24 @@ void attach_main_thread() {
   auto& q = queue();
   std::lock_guard lock(q.mutex);
   q.main_thread = std::this_thread::get_id();
+  q.ended = false;
   if (q.source) return;
   q.source = g_source_new(&queue_source_funcs, sizeof(GSource));
   g_source_set_name(q.source, "shell main-thread queue");
   g_source_set_priority(q.source, G_PRIORITY_DEFAULT);
   g_source_set_ready_time(q.source, q.tasks.empty() ? -1 : 0);
   g_source_attach(q.source, g_main_context_default());
+}
+
+void end_main_thread() {
+  std::deque<std::function<void()>> dropped;
+  {
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.ended = true;
+    dropped.swap(q.tasks);
+  }
+  // Destroyed outside the lock: a dropped run_on_main task releases its waiter here.
 }
 
 bool on_main_thread() {
@@ -65,6 +78,19 @@ void post_to_main(std::function<void()> fn) {
   q.tasks.push_back(std::move(fn));
   // Thread-safe: wakes the main context when it sleeps.
   if (q.source) g_source_set_ready_time(q.source, 0);
+}
+
+}  // namespace shell
+
+namespace shell {
+
+bool post_to_main_unless_ended(std::function<void()> fn) {
+  auto& q = queue();
+  std::lock_guard lock(q.mutex);
+  if (q.ended) return false;
+  q.tasks.push_back(std::move(fn));
+  if (q.source) g_source_set_ready_time(q.source, 0);
+  return true;
 }
 
 }  // namespace shell

@@ -2,6 +2,9 @@
 // and the setup window's close rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "platform/accessibility.hpp"
 #include "platform/fake/scripted_trust.hpp"
 #include "src/settings.hpp"
@@ -90,6 +93,24 @@ TEST_F(PermissionsTest, ClosingTheSetupWindowWithPermissionLeavesTheProgramRunni
   int ended = -1;
   handle_setup_window_closing([&](int status) { ended = status; });
   EXPECT_EQ(ended, -1);
+}
+
+// The close rule runs on the UI thread; a save holds the record's lock through its file
+// syncs, so the rule must decide without that lock, from what the last release published.
+TEST_F(PermissionsTest, ClosingTheSetupWindowDoesNotWaitForASaveUnderWay) {
+  PREFERENCES.lock()->accessibility_permission = true;
+  std::future<int> decided;
+  {
+    auto saving = PREFERENCES.lock();  // a save under way on the worker
+    decided = std::async(std::launch::async, [] {
+      int ended = -1;
+      handle_setup_window_closing([&](int status) { ended = status; });
+      return ended;
+    });
+    const bool waited = decided.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    EXPECT_FALSE(waited) << "the close rule waited for the record's lock";
+  }
+  EXPECT_EQ(decided.get(), -1);
 }
 
 TEST(SetupWindowDeathTest, ClosingBeforeThePermissionEndsTheProgramWithStatusZero) {

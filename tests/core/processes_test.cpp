@@ -197,6 +197,21 @@ TEST(RunProgram, SignalIsNotANormalExit) {
   EXPECT_FALSE(output->succeeded());
 }
 
+// With SIGCHLD ignored the kernel reaps the child itself, so waitpid fails: the call
+// cannot know how the child ended and must say so rather than report "exited with 0".
+TEST(RunProgram, AnExitThatCannotBeCollectedIsAnErrorNotASuccess) {
+  FakeTools tools;
+  tools.add("probe", "exit 3");
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+  const auto output = run_program("probe", {});
+  sigaction(SIGCHLD, &previous, nullptr);
+  ASSERT_FALSE(output.has_value()) << "exit code read as " << output->exit_code;
+  EXPECT_NE(output.error().text.find("waitpid"), std::string::npos) << output.error().text;
+}
+
 TEST(RunProgram, MissingProgramFailsWithTheSystemsDescription) {
   const auto output = run_program("vellumbar-no-such-program", {});
   ASSERT_FALSE(output.has_value());

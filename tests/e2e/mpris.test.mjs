@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Session, waitFor } from './harness.mjs';
@@ -89,8 +90,31 @@ const empty = { track_name: '', album_name: '', artist_name: '', artwork_url: ''
 const record = (track_name, player_state, more = {}) =>
   ({ ...empty, track_name, player_state, can_go_previous: true, can_go_next: true, ...more });
 
+// Which application opens audio/mpeg must be what the test lays out in its HOME, not what this
+// machine has installed (mpv's or Rhythmbox's desktop files would make them the default). The
+// program gets the system's data folders without their applications/ (everything else, such as
+// the MIME database and GSettings' schemas, stays: each entry is a link), and configuration
+// folders of its own, so only the temporary HOME's desktop files and mimeapps.list count.
+const isolated = fs.mkdtempSync(path.join(os.tmpdir(), 'vellumbar-mpris-xdg-'));
+function dataDirsWithoutApplications() {
+  const systemDirs = (process.env.XDG_DATA_DIRS || '/usr/local/share:/usr/share').split(':').filter(Boolean);
+  return systemDirs.map((dir, index) => {
+    const mirror = path.join(isolated, `data-${index}`);
+    fs.mkdirSync(mirror);
+    if (fs.existsSync(dir)) {
+      for (const entry of fs.readdirSync(dir)) {
+        if (entry !== 'applications') fs.symlinkSync(path.join(dir, entry), path.join(mirror, entry));
+      }
+    }
+    return mirror;
+  }).join(':');
+}
+const ownConfigDirs = path.join(isolated, 'config');
+fs.mkdirSync(ownConfigDirs);
+
 before(async () => {
   session = new Session({
+    env: { XDG_DATA_DIRS: dataDirsWithoutApplications(), XDG_CONFIG_DIRS: ownConfigDirs },
     beforeProgram: async (s) => {
       session = s;
       cover = path.join(s.tmp, 'cover art.png');
@@ -126,6 +150,7 @@ before(async () => {
 
 after(async () => {
   await session?.stop();
+  fs.rmSync(isolated, { recursive: true, force: true });
 });
 
 test('get_music_data maps the player\'s fields, with local artwork as data', async () => {
@@ -212,6 +237,29 @@ test('players vanishing: the next one takes over, then an empty record', async (
   const refused = await reply('next_track');
   assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'No music player is running' });
   assert.equal((await reply('get_music_data', { app: 'Music' })).error, 'No music is playing');
+});
+
+// With no player running and Music chosen, "Open the player" starts the desktop's default
+// application for audio/mpeg: none while the HOME has none, whatever this machine has installed,
+// then the one its mimeapps.list names.
+test('open_music_app with no player running starts the default audio player of the HOME, or says none is installed', async () => {
+  const refused = await reply('open_music_app');
+  assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'No music player is installed' });
+  const applications = path.join(session.home, '.local', 'share', 'applications');
+  const launched = path.join(session.tmp, 'launched-audio-player');
+  fs.writeFileSync(path.join(applications, 'test-audio-player.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test audio player\nMimeType=audio/mpeg;\nExec=/bin/sh -c "echo audio-player >> '${launched}'"\n`);
+  fs.mkdirSync(path.join(session.home, '.config'), { recursive: true });
+  fs.writeFileSync(path.join(session.home, '.config', 'mimeapps.list'),
+    '[Default Applications]\naudio/mpeg=test-audio-player.desktop\n');
+  // GIO notices new desktop files through a file monitor: wait for it to read them.
+  await waitFor(async () => (await reply('open_music_app')).ok, { what: 'the laid-out default audio player to start' });
+  await waitFor(() => fs.existsSync(launched) && fs.readFileSync(launched, 'utf8') === 'audio-player\n',
+    { what: 'the audio player to run' });
+  fs.rmSync(path.join(applications, 'test-audio-player.desktop'));
+  fs.rmSync(path.join(session.home, '.config', 'mimeapps.list'));
+  await waitFor(async () => (await reply('open_music_app')).error === 'No music player is installed',
+    { what: 'the removed player to be forgotten' });
 });
 
 test('a track ending: one empty record and one "No music!"', async () => {

@@ -51,7 +51,9 @@ TEST(MainThread, QueueKeepsOrderAndRunsOnTheMainThread) {
 TEST(MainThread, RunOnMainAnswersFromAnotherThread) {
   shell::attach_main_thread();
   std::atomic<int> answer{0};
-  std::thread worker([&] { answer = shell::run_on_main([] { return shell::on_main_thread() ? 42 : -1; }); });
+  std::thread worker([&] {
+    answer = shell::run_on_main([]() -> platform::Result<int> { return shell::on_main_thread() ? 42 : -1; }).value_or(-2);
+  });
   while (answer == 0) g_main_context_iteration(nullptr, FALSE);
   worker.join();
   EXPECT_EQ(answer, 42);
@@ -60,6 +62,37 @@ TEST(MainThread, RunOnMainAnswersFromAnotherThread) {
     std::thread([&] { on_main = shell::on_main_thread(); }).join();
     return on_main;
   }());
+}
+
+// Once the main loop has ended nothing will run a queued call: run_on_main answers with an
+// error at once, both when called after the end and when its call was queued before it.
+TEST(MainThread, RunOnMainFailsAtOnceWhenTheLoopHasEnded) {
+  shell::attach_main_thread();
+  auto call_from_another_thread = [] {
+    return std::async(std::launch::async, [] {
+      return shell::run_on_main([]() -> platform::Result<int> { return 42; });
+    });
+  };
+  auto queued = call_from_another_thread();
+  // Its call is in the queue once the queue's source is ready; the loop never runs it.
+  while (!g_main_context_pending(nullptr)) std::this_thread::yield();
+  shell::end_main_thread();
+  ASSERT_EQ(queued.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the waiter was left waiting";
+  auto queued_answer = queued.get();
+  ASSERT_FALSE(queued_answer.has_value());
+  EXPECT_EQ(queued_answer.error().text, shell::main_loop_ended_error);
+
+  auto after_end = call_from_another_thread();
+  ASSERT_EQ(after_end.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the call waited for an ended loop";
+  auto answer = after_end.get();
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error().text, shell::main_loop_ended_error);
+
+  // A new run answers again.
+  shell::attach_main_thread();
+  auto again = call_from_another_thread();
+  while (again.wait_for(std::chrono::seconds(0)) != std::future_status::ready) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(again.get().value_or(0), 42);
 }
 
 // A main-thread task that throws is logged in one line; the tasks after it still run

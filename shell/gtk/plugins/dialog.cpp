@@ -24,17 +24,27 @@ GtkWindow* parent_of(const CallContext& context) {
 
 enum class Buttons { Ok, OkCancel, YesNo };
 
+// Lives as long as the dialog's "response" handler, which GTK drops when the dialog is
+// destroyed: by its answer, or with its parent (DESTROY_WITH_PARENT) before any answer.
 struct PendingDialog {
   Reply reply;
   Buttons buttons;
+  bool answered = false;
 };
 
 void on_message_response(GtkDialog* dialog, int response, gpointer data) {
   auto* pending = static_cast<PendingDialog*>(data);
   bool yes = response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES;
+  pending->answered = true;
   pending->reply(pending->buttons == Buttons::Ok ? Json(nullptr) : Json(yes));
-  delete pending;
   gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// The page's call settles even when the dialog goes without an answer.
+void end_pending_dialog(gpointer data, GClosure*) {
+  auto* pending = static_cast<PendingDialog*>(data);
+  if (!pending->answered) pending->reply(fail("dialog: the dialog was closed with its window, unanswered"));
+  delete pending;
 }
 
 OperationHandler message_dialog(Buttons buttons) {
@@ -63,7 +73,8 @@ OperationHandler message_dialog(Buttons buttons) {
         break;
     }
     auto* pending = new PendingDialog{std::move(reply), buttons};
-    g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), pending);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), pending, end_pending_dialog,
+                          GConnectFlags{});
     gtk_widget_show(dialog);
   };
 }
