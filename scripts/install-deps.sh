@@ -24,6 +24,8 @@ packages=(
   # Wayland: the overlay as a layer surface, and the test client's protocol code
   libgtk-layer-shell-dev libwayland-dev wayland-protocols libwayland-bin
   nlohmann-json3-dev libbrotli-dev brotli libsoup-3.0-dev
+  # WebP covers: gdk-pixbuf reads their size and scales them like the other kinds
+  webp-pixbuf-loader
   libgtest-dev libgmock-dev
   # npm fetches the front-end's packages (and the pinned Node when the system's is too old)
   nodejs npm
