@@ -122,7 +122,10 @@ platform::Result<std::string> image_as_data_address(std::string_view bytes) {
 }
 
 std::string ArtworkAddresses::page_address(std::string_view art_url) {
-  if (art_url.starts_with("https://") || art_url.starts_with("http://")) return std::string(art_url);
+  if (art_url.starts_with("https://") || art_url.starts_with("http://")) {
+    if (!remote_) return {};
+    return remote_->page_address(art_url).value_or(std::string());
+  }
   const auto path = local_path_of(art_url);
   if (!path) return {};
   // Some players write every track's cover to the same file: the cache holds while

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 
 #include "platform/image_fitting.hpp"
 #include "src/artwork.hpp"
+#include "src/remote_covers.hpp"
 #include "tests/core/test_support.hpp"
 
 namespace vellumbar {
@@ -73,6 +77,11 @@ std::string rgba_png(std::uint32_t width, std::uint32_t height, std::uint32_t ro
 }
 
 std::string rgba_png(std::uint32_t width, std::uint32_t height) { return rgba_png(width, height, height); }
+
+std::string base64_of(std::string_view bytes) {
+  auto address = image_as_data_address(bytes);
+  return address ? address->substr(address->find(',') + 1) : std::string();
+}
 
 constexpr platform::ImageBounds cover_bounds{.max_pixels = max_artwork_pixels, .max_side = artwork_side};
 
@@ -157,6 +166,49 @@ TEST(ArtworkFitting, EachFileIsReadOnceForEachChange) {
   EXPECT_NE(rewritten, first);
   EXPECT_EQ(artwork.page_address(address_a), rewritten);
   EXPECT_EQ(artwork.files_read(), 3u);
+}
+
+// Web covers: fetched on the covers' own thread, bounded and scaled as local ones, each
+// address once; only the newest of those asked for waits.
+TEST(RemoteCovers, FetchedOnceBoundedAndScaled) {
+  const std::map<std::string, std::string> server{
+      {"https://covers.example/large.png", rgba_png(1000, 500)},
+      {"https://covers.example/bomb.png", rgba_png(20000, 20000, 1)},
+      {"http://covers.example/small.png", rgba_png(16, 16)},
+  };
+  std::mutex mutex;
+  std::vector<std::string> fetched;
+  std::atomic<int> ready{0};
+  ArtworkAddresses artwork(std::make_unique<RemoteCovers>(
+      [&](const std::string& address) -> platform::Result<std::string> {
+        std::lock_guard lock(mutex);
+        fetched.push_back(address);
+        auto found = server.find(address);
+        if (found == server.end()) return platform::fail("the server answered 404");
+        return found->second;
+      },
+      [&] { ready.fetch_add(1); }));
+  auto shown = [&](const std::string& address) {
+    const int before = ready.load();
+    std::string first = artwork.page_address(address);
+    if (!first.empty()) return first;
+    // Not there yet: empty at once, and there once on_ready said so.
+    for (int wait = 0; wait < 500 && ready.load() == before; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return artwork.page_address(address);
+  };
+  const std::string large = shown("https://covers.example/large.png");
+  ASSERT_TRUE(large.starts_with("data:image/png;base64,")) << large.substr(0, 80);
+  EXPECT_LT(large.size(), std::size_t{100'000});
+  EXPECT_EQ(shown("https://covers.example/bomb.png"), "");
+  EXPECT_EQ(shown("http://covers.example/small.png"), "data:image/png;base64," + base64_of(rgba_png(16, 16)));
+  EXPECT_EQ(shown("https://covers.example/missing.png"), "");
+  for (int event = 0; event < 50; ++event) {
+    EXPECT_EQ(artwork.page_address("https://covers.example/large.png"), large);
+    EXPECT_EQ(artwork.page_address("https://covers.example/bomb.png"), "");
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(fetched, (std::vector<std::string>{"https://covers.example/large.png", "https://covers.example/bomb.png",
+                                               "http://covers.example/small.png", "https://covers.example/missing.png"}));
 }
 
 }  // namespace

@@ -338,8 +338,9 @@ TEST(Artwork, PageAddresses) {
   write_file(dir.path() / "secret.txt", "password");
   write_file(dir.path() / "big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(max_artwork_bytes, 'x'));
   ArtworkAddresses artwork;
-  EXPECT_EQ(artwork.page_address("https://example.org/a.png"), "https://example.org/a.png");
-  EXPECT_EQ(artwork.page_address("http://example.org/a.png"), "http://example.org/a.png");
+  // Without remote covers, web addresses show nothing: the pages load no remote images.
+  EXPECT_EQ(artwork.page_address("https://example.org/a.png"), "");
+  EXPECT_EQ(artwork.page_address("http://example.org/a.png"), "");
   EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "cover.png").string()),
             "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
   // Only images, only regular files, only up to the bound; anything else shows nothing.

@@ -165,6 +165,9 @@ async function flood(session) {
   session.setPlayer({ flood: { changes: FLOOD_CHANGES, every_ms: 0, covers } });
   try {
     await waitFor(() => session.player.output().split('flood done').length > done, { timeout: 60000, what: 'the flood to end' });
+    // The core has read the player's signals up to the last.
+    await waitFor(async () => (await session.call(PAGE, 'get_music_data', { app: 'Music' })).value?.track_name === `Flood ${FLOOD_CHANGES - 1}`,
+      { timeout: 30000, what: 'the core to have the last track' });
   } finally {
     clearInterval(sampler);
     console.log(`cover flood: core private dirty ${session.dirtyBefore.toFixed(1)} MiB before, ${session.dirtyPeak.toFixed(1)} MiB at most during it`);
