@@ -1,7 +1,8 @@
 // The outside world's faults, as one table run against the real build/vellumbar under Xvfb:
 // a player tool (osascript) that hangs, dies by a signal, floods its output or writes
 // invalid UTF-8; no sysctl and no open; an xdg-open that never ends; no home at all; a
-// preferences folder the program may not write; a full disk. In every case the program
+// preferences folder the program may not write; a full disk; a player's cover that declares
+// gigapixels, and a flood of track changes with large covers. In every case the program
 // keeps running, answers the case's call as the table says, logs a clear line, and then
 // still answers every command.
 //
@@ -151,7 +152,28 @@ const FLOOD_CHANGES = 3000;
 const FLOOD_MARGIN_MIB = 48;
 const FLOOD_PEAK_MIB = 128;
 
-async function flood(session) {
+// The web processes below `pid` (WebKit may start them through a sandbox helper).
+function webProcesses(pid) {
+  const parents = new Map();
+  const names = new Map();
+  for (const entry of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const below = (child) => {
+    for (let p = parents.get(child); p; p = parents.get(p)) if (p === pid) return true;
+    return false;
+  };
+  return [...names].filter(([child, name]) => name.startsWith('WebKitWebProces') && below(child)).map(([child]) => child);
+}
+
+async function flood(session, { pageStopped = false } = {}) {
   const covers = [0, 1, 2].map((n) => {
     const file = path.join(session.tmp, `flood-${n}.png`);
     fs.writeFileSync(file, png(512, 512, { colour: [n * 80, 128, 192, 255] }));
@@ -162,13 +184,19 @@ async function flood(session) {
   session.dirtyPeak = session.dirtyBefore;
   const sampler = setInterval(() => { session.dirtyPeak = Math.max(session.dirtyPeak, dirtyMiB(pid)); }, 50);
   const done = session.player.output().split('flood done').length;
+  // A page that takes nothing: its web process stopped while the flood lasts.
+  const stopped = pageStopped ? webProcesses(pid) : [];
+  if (pageStopped) assert.ok(stopped.length > 0, 'the notch page has a web process');
+  for (const web of stopped) process.kill(web, 'SIGSTOP');
   session.setPlayer({ flood: { changes: FLOOD_CHANGES, every_ms: 0, covers } });
   try {
     await waitFor(() => session.player.output().split('flood done').length > done, { timeout: 60000, what: 'the flood to end' });
+    for (const web of stopped) process.kill(web, 'SIGCONT');
     // The core has read the player's signals up to the last.
     await waitFor(async () => (await session.call(PAGE, 'get_music_data', { app: 'Music' })).value?.track_name === `Flood ${FLOOD_CHANGES - 1}`,
       { timeout: 30000, what: 'the core to have the last track' });
   } finally {
+    for (const web of stopped) process.kill(web, 'SIGCONT');
     clearInterval(sampler);
     console.log(`cover flood: core private dirty ${session.dirtyBefore.toFixed(1)} MiB before, ${session.dirtyPeak.toFixed(1)} MiB at most during it`);
   }
@@ -281,10 +309,12 @@ const cases = [
     reply: { ok: true, value: (music) => music.track_name === 'Bomb' && music.artwork_url === '' },
     log: /^Not showing the artwork .*bomb\.png: it is 20000 × 20000 pixels, more than 16777216$/m,
   },
-  {
+  ...[false, true].map((pageStopped) => ({
     // Thousands of track changes with a local cover of 1 MiB each: each cover file is read
-    // once, the page is handed only the newest record, and the core's memory comes back.
-    name: 'cover flood', world: 'player', arrange: flood,
+    // once, the page is handed only the newest record, and the core's memory comes back. With
+    // the page's web process stopped, nothing gathers for it meanwhile.
+    name: pageStopped ? 'cover flood while the page takes nothing' : 'cover flood', world: 'player',
+    arrange: (s) => flood(s, { pageStopped }),
     call: ['get_music_data', { app: 'Music' }],
     reply: { ok: true, value: (music) => music.track_name === `Flood ${FLOOD_CHANGES - 1}` && /^data:image\/png;base64,/.test(music.artwork_url) && music.artwork_url.length < 64 * 1024 },
     check: async (s) => {
@@ -301,7 +331,7 @@ const cases = [
       console.log(`cover flood: core private dirty ${after.toFixed(1)} MiB after it`);
       assert.ok(s.dirtyPeak - s.dirtyBefore <= FLOOD_PEAK_MIB, `the core's private dirty memory rose by ${(s.dirtyPeak - s.dirtyBefore).toFixed(1)} MiB during the flood (at most ${FLOOD_PEAK_MIB})`);
     },
-  },
+  })),
 ];
 
 const running = new Map();  // world → started session
