@@ -41,7 +41,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vellumbar.example/")
 # The libraries the program links, with the versions they were built against (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What it starts or loads at run time rather than links: links and mail (xdg-open), the
-# portal (screenshots, appearance), the session bus, the camera's GStreamer elements.
+# portal (screenshots, appearance), the session bus, the camera's GStreamer elements, the
+# gdk-pixbuf loader of WebP covers (without it they are not shown).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, xdg-desktop-portal, dbus-user-session | dbus-x11, gstreamer1.0-plugins-good, gstreamer1.0-pipewire")
+    "xdg-utils, xdg-desktop-portal, dbus-user-session | dbus-x11, gstreamer1.0-plugins-good, gstreamer1.0-pipewire, webp-pixbuf-loader")
 include(CPack)

@@ -34,6 +34,8 @@ run_packages=(
   nlohmann-json3-dev libbrotli-dev brotli libsoup-3.0-dev
   # the volume's live activity: the sound server's client library and its GLib main-loop glue
   libpulse-dev libpulse-mainloop-glib0
+  # WebP covers: gdk-pixbuf reads their size and scales them like the other kinds
+  webp-pixbuf-loader
   # npm fetches the front-end's packages (and the pinned Node when the system's is too old)
   nodejs npm
   # running without a display (scripts/lib/xvfb.sh, run.sh): the X server, a session bus, a

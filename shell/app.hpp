@@ -10,6 +10,7 @@
 #include "shell/commands.hpp"
 #include "shell/config.hpp"
 #include "shell/json.hpp"
+#include "shell/latest_values.hpp"
 #include "shell/tray.hpp"
 #include "shell/window.hpp"
 
@@ -41,7 +42,11 @@ class App {
   Result<void> emit(std::string_view event, const Json& payload);
   // Like emit(), and the shell keeps `payload` as the event's current value: a page that
   // starts listening to `event` later (a window opened or reloaded after the last
-  // change) is handed it at once instead of waiting for the next change.
+  // change) is handed it at once instead of waiting for the next change. Only the current
+  // value matters, so a newer payload replaces one not yet delivered, on its way to the
+  // main thread or to a page that has not taken the one before: however fast the values
+  // come, each page has at most one in hand and one waiting, and a page whose web
+  // process has ended none.
   Result<void> emit_and_keep(std::string_view event, const Json& payload);
 
   Result<void> add_tray(TrayOptions options);
@@ -65,6 +70,9 @@ class App {
  private:
   AppState* state_;
   std::weak_ptr<const void> alive_;
+  // Shared by every handle of the application: emit_and_keep's payloads not yet on the
+  // main thread.
+  std::shared_ptr<LatestValues<Json>> kept_on_the_way_;
 };
 
 using SetupHook = std::function<Result<void>(App&)>;

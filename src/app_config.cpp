@@ -51,9 +51,9 @@ shell::AppConfig app_config() {
                   .delivery_event = "vellumbar:event",
                   .message_handler = "vellumbar",
                   .script_world = "vellumbar-bridge",
-                  // The player's artwork: web addresses as the player gives them (local
-                  // covers reach the pages as data: addresses).
-                  .image_sources = {"https:", "http:"}};
+                  // No remote images: every cover, local or on the web, reaches the pages
+                  // as a data: address that the core has bounded and scaled.
+                  .image_sources = {}};
 
   config.capabilities = {{
       .identifier = "default",

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/image_fitting.hpp"
 #include "platform/log.hpp"
 
 namespace vellumbar {
@@ -109,33 +110,52 @@ platform::Result<std::string> image_file_as_data_address(const std::string& path
     done += static_cast<std::size_t>(got);
   }
   bytes.resize(done);
+  return image_as_data_address(bytes);
+}
+
+platform::Result<std::string> image_as_data_address(std::string_view bytes) {
   const auto type = image_type_of(bytes);
   if (!type) return platform::fail("it is not a PNG, JPEG, GIF or WebP image");
-  return "data:" + std::string(*type) + ";base64," + base64(bytes);
+  auto fitted = platform::fit_image(bytes, *type, {.max_pixels = max_artwork_pixels, .max_side = artwork_side});
+  if (!fitted) return platform::fail(fitted.error());
+  return "data:" + fitted->type + ";base64," + base64(fitted->bytes);
 }
 
 std::string ArtworkAddresses::page_address(std::string_view art_url) {
-  if (art_url.starts_with("https://") || art_url.starts_with("http://")) return std::string(art_url);
+  if (art_url.starts_with("https://") || art_url.starts_with("http://")) {
+    if (!remote_) return {};
+    return remote_->page_address(art_url).value_or(std::string());
+  }
   const auto path = local_path_of(art_url);
   if (!path) return {};
   // Some players write every track's cover to the same file: the cache holds while
   // the file is unchanged.
   struct stat status {};
   const std::string identity = stat(path->c_str(), &status) == 0
-                                   ? std::string(art_url) + '\n' + std::to_string(status.st_size) + '\n' +
+                                   ? std::string(art_url) + '\n' + std::to_string(status.st_dev) + ':' +
+                                         std::to_string(status.st_ino) + '\n' + std::to_string(status.st_size) + '\n' +
                                          std::to_string(status.st_mtim.tv_sec) + '.' +
                                          std::to_string(status.st_mtim.tv_nsec)
                                    : std::string();
-  if (!identity.empty() && identity == last_file_) return last_data_address_;
+  if (!identity.empty()) {
+    auto kept = std::ranges::find(kept_, identity, &Kept::identity);
+    if (kept != kept_.end()) {
+      std::rotate(kept_.begin(), kept, kept + 1);
+      return kept_.front().data_address;
+    }
+  }
+  ++files_read_;
   auto data = image_file_as_data_address(*path);
   if (!data) {
     if (art_url != last_refused_) platform::log_error("Not showing the artwork ", *path, ": ", data.error());
     last_refused_ = std::string(art_url);
-    return {};
   }
-  last_file_ = identity;
-  last_data_address_ = std::move(*data);
-  return last_data_address_;
+  std::string address = data ? std::move(*data) : std::string();
+  if (identity.empty()) return address;
+  // A refusal is kept as well: a refused file is not read again until it changes.
+  kept_.push_front({identity, std::move(address)});
+  if (kept_.size() > kept_covers) kept_.pop_back();
+  return kept_.front().data_address;
 }
 
 }  // namespace vellumbar

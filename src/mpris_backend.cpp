@@ -7,6 +7,7 @@
 
 #include "platform/log.hpp"
 #include "platform/media_players.hpp"
+#include "platform/web_fetch.hpp"
 #include "src/artwork.hpp"
 #include "src/mpris_music.hpp"
 #include "src/music_backend.hpp"
@@ -165,12 +166,18 @@ class MprisBackend final : public MusicBackend {
   Clock::time_point last_attempt_;
   platform::Error connect_error_;
 
-  std::mutex artwork_mutex_;
-  ArtworkAddresses artwork_;
-
   std::mutex report_mutex_;  // one decision at a time, in order
   Emit emit_;
   NowPlayingReports reports_;
+
+  // Last: the remote covers' thread reports through the members above, so it ends first.
+  std::mutex artwork_mutex_;
+  ArtworkAddresses artwork_{std::make_unique<RemoteCovers>(
+      [](const std::string& address) {
+        return platform::fetch_bounded(address, max_artwork_bytes, remote_cover_time_limit);
+      },
+      // A cover from the web arrived: the record is decided again, now with it.
+      [this] { report(); })};
 };
 
 }  // namespace

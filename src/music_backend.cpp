@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "platform/log.hpp"
+#include "platform/web_fetch.hpp"
+#include "src/artwork.hpp"
 #include "src/now_playing_poller.hpp"
 #include "src/stoppable_tasks.hpp"
 
@@ -22,8 +24,16 @@ class ScriptBackend final : public MusicBackend {
   bool is_preferred_music_app_open() override { return vellumbar::is_preferred_music_app_open(); }
 
   void report_now_playing(Emit emit, std::stop_token stop) override {
-    NowPlayingPoller poller(std::move(emit),
-                            [stop](std::chrono::milliseconds wait) { wait_unless_stopped(stop, wait); });
+    // Covers reach the pages as the MPRIS backend's do: read or fetched by the core, bounded
+    // and scaled. A cover from the web is taken up by the next cycle once it has arrived.
+    ArtworkAddresses artwork(std::make_unique<RemoteCovers>(
+        [](const std::string& address) {
+          return platform::fetch_bounded(address, max_artwork_bytes, remote_cover_time_limit);
+        },
+        [] {}));
+    NowPlayingPoller poller(
+        std::move(emit), [stop](std::chrono::milliseconds wait) { wait_unless_stopped(stop, wait); },
+        [&artwork](std::string_view art_url) { return artwork.page_address(art_url); });
     while (!stop.stop_requested()) poller.run_cycle();
   }
   // The poller copies the preferences at every cycle.

@@ -5,7 +5,8 @@
 
 namespace vellumbar {
 
-NowPlayingPoller::NowPlayingPoller(Emit emit, Sleep sleep) : emit_(std::move(emit)), sleep_(std::move(sleep)) {}
+NowPlayingPoller::NowPlayingPoller(Emit emit, Sleep sleep, PageAddress page_address)
+    : emit_(std::move(emit)), sleep_(std::move(sleep)), page_address_(std::move(page_address)) {}
 
 void NowPlayingPoller::run(std::optional<std::size_t> cycles) {
   for (std::size_t done = 0; !cycles || done < *cycles; ++done) run_cycle();
@@ -33,6 +34,7 @@ void NowPlayingPoller::run_cycle() {
     return;
   }
 
+  music->artwork_url = page_address_(music->artwork_url);
   auto report = reports_.playing(*music);
   // An unchanged track is read again sooner.
   const bool changed = report.has_value();

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/processes.hpp"
 #include "platform/result.hpp"
@@ -18,11 +20,13 @@ class NowPlayingPoller {
  public:
   using Emit = std::function<platform::Result<void>(const Music&)>;
   using Sleep = std::function<void(std::chrono::milliseconds)>;
+  // The player's artwork address as the pages can show it (ArtworkAddresses::page_address).
+  using PageAddress = std::function<std::string(std::string_view art_url)>;
 
   static constexpr std::chrono::milliseconds short_wait{1000};  // after an unchanged track
   static constexpr std::chrono::milliseconds long_wait{2000};   // after anything else
 
-  NowPlayingPoller(Emit emit, Sleep sleep);
+  NowPlayingPoller(Emit emit, Sleep sleep, PageAddress page_address);
 
   // One cycle: copies the preferences, looks for the player, reads it, maybe sends,
   // then waits.
@@ -35,6 +39,7 @@ class NowPlayingPoller {
 
   Emit emit_;
   Sleep sleep_;
+  PageAddress page_address_;
   platform::ProcessList processes_;
   NowPlayingReports reports_;
 };

@@ -19,7 +19,7 @@ std::shared_ptr<WindowHost> find_window(AppState& state, std::string_view label)
   return found->second;
 }
 
-App::App(AppState& state) : state_(&state), alive_(state.alive) {}
+App::App(AppState& state) : state_(&state), alive_(state.alive), kept_on_the_way_(state.kept_on_the_way) {}
 
 const AppConfig& App::config() const { return state_->config; }
 
@@ -54,11 +54,14 @@ Result<void> App::emit(std::string_view event, const Json& payload) {
 
 Result<void> App::emit_and_keep(std::string_view event, const Json& payload) {
   if (auto valid = check_event_name(event); !valid) return valid;
-  post_to_main([app = *this, event = std::string(event), payload] {
+  // One delivery on the queue at a time; it takes the newest payload when it runs.
+  if (!kept_on_the_way_->put(event, payload)) return {};
+  post_to_main([app = *this, event = std::string(event)] {
+    auto newest = app.kept_on_the_way_->take(event);
     AppState* state = app.live_state();
-    if (!state) return;
-    state->kept_events.insert_or_assign(event, payload);
-    broadcast_event(*state, event, payload);
+    if (!state || !newest) return;
+    state->kept_events.insert_or_assign(event, *newest);
+    broadcast_kept_event(*state, event, *newest);
   });
   return {};
 }

@@ -33,6 +33,11 @@ struct WindowHost : std::enable_shared_from_this<WindowHost> {
   std::string page_address;  // what the window shows, loaded again when its web process ends
   std::vector<std::chrono::steady_clock::time_point> page_ends;  // the recent ends, newest last
   bool page_given_up = false;  // it ended too often: not loaded again
+  // The kept events whose script the page has in hand, each with the newest payload that
+  // waits behind it: one script at a time for each event and one payload waiting, so a page
+  // that is slow, or gone, never gathers a queue of them in this process.
+  std::map<std::string, std::optional<Json>, std::less<>> kept_in_hand;
+  unsigned document = 0;  // counts the documents the view has had; deliveries are for one
 };
 
 struct Tray;
@@ -41,6 +46,9 @@ struct AppState {
   // Held by the state alone; application handles hold it weakly (App::live_state), so work
   // queued with a handle does nothing once the state is gone. Declared before `app`.
   std::shared_ptr<const void> alive = std::make_shared<int>(0);
+  // emit_and_keep's payloads not yet on the main thread; any thread. Before `app`, whose
+  // handles share it.
+  std::shared_ptr<LatestValues<Json>> kept_on_the_way = std::make_shared<LatestValues<Json>>();
   AppConfig config;
   std::string content_security_policy;  // config.pages' policy, sent with every page file
   App app{*this};
@@ -86,6 +94,14 @@ void deliver_event(AppState& state, WindowHost& host, std::string_view event, co
 // Delivers to every window listening for `event` (or only `target`). Main thread.
 void broadcast_event(AppState& state, std::string_view event, const Json& payload,
                      std::optional<std::string_view> target = std::nullopt);
+// A kept event's current value to `host`'s page: sent now when none is in its hands, else
+// it replaces the one waiting (WindowHost::kept_in_hand). Main thread.
+void deliver_kept_event(AppState& state, WindowHost& host, std::string_view event, const Json& payload);
+// Delivers a kept event's value to every window listening for it. Main thread.
+void broadcast_kept_event(AppState& state, std::string_view event, const Json& payload);
+// The view's document is gone (a new one is committed, or its web process ended): its
+// listens and the kept events on their way to it are forgotten. Main thread.
+void forget_document(WindowHost& host);
 
 Result<void> create_tray(AppState& state, TrayOptions options);
 

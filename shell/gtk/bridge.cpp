@@ -166,12 +166,71 @@ void attach_bridge(AppState& state, const std::shared_ptr<WindowHost>& host, Web
                         [](gpointer data, GClosure*) { delete static_cast<BridgeRef*>(data); }, GConnectFlags(0));
 }
 
-void deliver_event(AppState& state, WindowHost& host, std::string_view event, const Json& payload) {
+namespace {
+
+std::string delivery_script(std::string_view event, const Json& payload) {
   // ASCII-only JSON text is also a valid script string literal.
   std::string literal = Json(delivery_text(event, payload)).dump(-1, ' ', true, Json::error_handler_t::replace);
-  std::string script = std::string(deliver_function) + "(" + literal + ")";
+  return std::string(deliver_function) + "(" + literal + ")";
+}
+
+// A kept event's script that the page has in hand, until its web process says it ran it
+// (or could not: a page that ends fails its scripts).
+struct KeptInHand {
+  App app;
+  std::weak_ptr<WindowHost> host;
+  std::string event;
+  unsigned document;
+};
+
+void kept_event_taken(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<KeptInHand> delivery(static_cast<KeptInHand*>(data));
+  // The page's answer itself is of no use; a failed script was the page's to report.
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value != nullptr) g_object_unref(value);
+  AppState* state = delivery->app.live_state();
+  auto host = delivery->host.lock();
+  if (!state || !host || host->closing || host->document != delivery->document) return;
+  auto found = host->kept_in_hand.find(delivery->event);
+  if (found == host->kept_in_hand.end()) return;
+  std::optional<Json> waiting = std::move(found->second);
+  host->kept_in_hand.erase(found);
+  if (waiting) deliver_kept_event(*state, *host, delivery->event, *waiting);
+}
+
+}  // namespace
+
+void deliver_event(AppState& state, WindowHost& host, std::string_view event, const Json& payload) {
+  std::string script = delivery_script(event, payload);
   webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
                                       state.config.pages.script_world.c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+void deliver_kept_event(AppState& state, WindowHost& host, std::string_view event, const Json& payload) {
+  auto [in_hand, idle] = host.kept_in_hand.try_emplace(std::string(event));
+  if (!idle) {
+    in_hand->second = payload;
+    return;
+  }
+  std::string script = delivery_script(event, payload);
+  webkit_web_view_evaluate_javascript(
+      host.view, script.c_str(), static_cast<gssize>(script.size()), state.config.pages.script_world.c_str(), nullptr,
+      nullptr, kept_event_taken,
+      new KeptInHand{.app = state.app, .host = host.weak_from_this(), .event = std::string(event), .document = host.document});
+}
+
+void broadcast_kept_event(AppState& state, std::string_view event, const Json& payload) {
+  for (auto& [label, host] : state.windows) {
+    if (host->closing) continue;
+    auto listened = host->listened_events.find(event);
+    if (listened != host->listened_events.end() && listened->second > 0) deliver_kept_event(state, *host, event, payload);
+  }
+}
+
+void forget_document(WindowHost& host) {
+  host.listened_events.clear();
+  host.kept_in_hand.clear();
+  ++host.document;
 }
 
 void broadcast_event(AppState& state, std::string_view event, const Json& payload,

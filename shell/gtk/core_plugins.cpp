@@ -103,7 +103,7 @@ void listen_to_event(const Json& args, const CallContext& context, Reply reply) 
   // The page's handler is in place before it asks; the shell delivers to a window once
   // per event however often its page listens, so the kept value goes only to a first listen.
   auto& kept = state_of(context.app).kept_events;
-  if (auto found = kept.find(*event); first && found != kept.end()) deliver_event(state_of(context.app), *host, *event, found->second);
+  if (auto found = kept.find(*event); first && found != kept.end()) deliver_kept_event(state_of(context.app), *host, *event, found->second);
 }
 
 void stop_listening(const Json& args, const CallContext& context, Reply reply) {

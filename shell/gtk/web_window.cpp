@@ -144,7 +144,7 @@ void forget_listens_on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data
   }
   // A new document has no listeners yet; the old document's are gone with it.
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  if (host) host->listened_events.clear();
+  if (host) forget_document(*host);
 }
 
 // The first time the window reaches the screen, for the start's timeline.
@@ -169,6 +169,9 @@ void reload_after_web_process_end(WebKitWebView* view, WebKitWebProcessTerminati
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
                                                                          : "ended by the program";
   platform::log_error("web process of window \"", host->label, "\" ended (", why, ")");
+  // Nothing is sent to a page that is gone; a page loaded again listens anew and is then
+  // handed the kept events' current values.
+  forget_document(*host);
   tell_handlers(host, WindowEvent::PageEnded, "the page-ended");
   if (host->closing || host->page_given_up) return;
   const auto now = std::chrono::steady_clock::now();

@@ -331,15 +331,18 @@ void write_file(const std::filesystem::path& path, std::string_view bytes) {
 
 TEST(Artwork, PageAddresses) {
   testing::TempDir dir;
-  const std::string png("\x89PNG\r\n\x1a\nabc", 11);
+  // A 1 × 1 PNG and a 1 × 1 GIF: pictures that fit pass as they are.
+  const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\xfc\xcf\xc0\x50\x0f\x00\x04\x85\x01\x80\x84\xa9\x8c\x21\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 70);
+  const std::string gif("\x47\x49\x46\x38\x39\x61\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x01\x44\x00\x3b", 42);
   write_file(dir.path() / "cover.png", png);
   write_file(dir.path() / "secret.txt", "password");
   write_file(dir.path() / "big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(max_artwork_bytes, 'x'));
   ArtworkAddresses artwork;
-  EXPECT_EQ(artwork.page_address("https://example.org/a.png"), "https://example.org/a.png");
-  EXPECT_EQ(artwork.page_address("http://example.org/a.png"), "http://example.org/a.png");
+  // Without remote covers, web addresses show nothing: the pages load no remote images.
+  EXPECT_EQ(artwork.page_address("https://example.org/a.png"), "");
+  EXPECT_EQ(artwork.page_address("http://example.org/a.png"), "");
   EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "cover.png").string()),
-            "data:image/png;base64,iVBORw0KGgphYmM=");
+            "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
   // Only images, only regular files, only up to the bound; anything else shows nothing.
   EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "secret.txt").string()), "");
   EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "big.png").string()), "");
@@ -349,12 +352,11 @@ TEST(Artwork, PageAddresses) {
   EXPECT_EQ(artwork.page_address("data:text/html,<script>"), "");
   EXPECT_EQ(artwork.page_address(""), "");
   // The same file rewritten for the next track is read again.
-  const std::string jpeg("\xFF\xD8\xFFjpeg!", 8);
-  write_file(dir.path() / "cover.png", jpeg);
+  write_file(dir.path() / "cover.png", gif);
   std::filesystem::last_write_time(dir.path() / "cover.png",
                                    std::filesystem::last_write_time(dir.path() / "cover.png") + std::chrono::seconds(5));
   EXPECT_EQ(artwork.page_address("file://" + (dir.path() / "cover.png").string()),
-            "data:image/jpeg;base64,/9j/anBlZyE=");
+            "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
 }
 
 TEST(Artwork, ImageTypes) {

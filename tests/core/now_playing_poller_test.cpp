@@ -2,6 +2,11 @@
 // the test sets, and fake player processes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "src/bridge_records.hpp"
 #include "src/now_playing_poller.hpp"
 #include "src/settings.hpp"
@@ -34,7 +39,8 @@ class PollerTest : public ::testing::Test {
               if (emit_error_) return platform::fail(*emit_error_);
               return {};
             },
-            [this](std::chrono::milliseconds wait) { log_.push_back("sleep " + std::to_string(wait.count())); }) {
+            [this](std::chrono::milliseconds wait) { log_.push_back("sleep " + std::to_string(wait.count())); },
+            [this](std::string_view art_url) { return page_address_(art_url); }) {
     *PREFERENCES.lock() = Preferences{MusicApp::MUSIC, true};
     tools_.add("osascript", "cat '" + (tools_.dir() / "now_playing").string() + "' 2>/dev/null");
   }
@@ -57,8 +63,26 @@ class PollerTest : public ::testing::Test {
   FakeTools tools_;
   std::vector<std::string> log_;
   std::optional<std::string> emit_error_;
+  // The covers' own rules are the artwork module's tests'; here the address passes as it is.
+  std::function<std::string(std::string_view)> page_address_ = [](std::string_view url) { return std::string(url); };
   NowPlayingPoller poller_;
 };
+
+// The script's cover address reaches the pages only as the artwork module hands it on (read or
+// fetched by the core, as a data: address): never as the player named it.
+TEST_F(PollerTest, TheCoverIsHandedOnAsTheArtworkModuleMakesIt) {
+  FakePlayer player("Music");
+  now_playing("Song", "Album", "playing");
+  std::vector<std::string> asked;
+  page_address_ = [&asked](std::string_view url) {
+    asked.emplace_back(url);
+    return std::string("data:image/png;base64,AA==");
+  };
+  const auto log = cycles(1);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find(R"("artwork_url":"data:image/png;base64,AA==")"), std::string::npos) << log[0];
+  EXPECT_EQ(asked, (std::vector<std::string>{"https://a/b.jpg\n"}));
+}
 
 TEST_F(PollerTest, WithoutPermissionNothingIsSentAndNothingRuns) {
   PREFERENCES.lock()->accessibility_permission = false;

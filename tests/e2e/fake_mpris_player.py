@@ -11,7 +11,11 @@ com.vellumbar.test.FakePlayer on /org/mpris/MediaPlayer2:
                       "desktop_entry": "x", "identity": "Fake player",
                       "can_go_previous": true, "can_go_next": true,
                       "signal": "values" | "invalidate" | "none",
-                      "hang": ["Play", ...]}
+                      "hang": ["Play", ...],
+                      "flood": {"changes": N, "every_ms": M, "covers": [artUrl, ...]}}
+                     A flood changes the track N times, one every M ms (0: as fast as the
+                     loop can), each change a new title with the next of the covers; it
+                     prints "flood done" at its end.
                      Metadata values keep their JSON kind on the bus: text is "s", a list
                      of texts "as", a whole number "i" (so a test can send wrong types).
                      Methods named in "hang" are never answered.
@@ -60,6 +64,21 @@ class Player(dbus.service.Object):
         self.can_go = {'CanGoPrevious': True, 'CanGoNext': True}
         self.apply(state, emit=False)
 
+    def start_flood(self, flood):
+        left = [flood['changes']]
+        covers = flood['covers']
+
+        def change():
+            n = flood['changes'] - left[0]
+            self.apply({'metadata': {'xesam:title': f'Flood {n}', 'mpris:artUrl': covers[n % len(covers)]}})
+            left[0] -= 1
+            if left[0] > 0:
+                return True
+            print('flood done', flush=True)
+            return False
+
+        GLib.timeout_add(flood.get('every_ms', 0), change)
+
     def player_properties(self):
         return dbus.Dictionary({
             'PlaybackStatus': variant(self.status),
@@ -100,6 +119,8 @@ class Player(dbus.service.Object):
             self.PropertiesChanged(ROOT, dbus.Dictionary(root_changed, signature='sv'), dbus.Array([], signature='s'))
         if 'hang' in state:
             self.hang = state['hang']
+        if 'flood' in state:
+            self.start_flood(state['flood'])
         how = state.get('signal', 'values')
         if not emit or not changed or how == 'none':
             return

@@ -1,7 +1,8 @@
 // The outside world's faults, as one table run against the real build/vellumbar under Xvfb:
 // a player tool (osascript) that hangs, dies by a signal, floods its output or writes
 // invalid UTF-8; no sysctl and no open; an xdg-open that never ends; no home at all; a
-// preferences folder the program may not write; a full disk. In every case the program
+// preferences folder the program may not write; a full disk; a player's cover that declares
+// gigapixels, and a flood of track changes with large covers. In every case the program
 // keeps running, answers the case's call as the table says, logs a clear line, and then
 // still answers every command.
 //
@@ -12,6 +13,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { Session, waitFor, tmpfsMountSkipReason } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
@@ -70,6 +72,8 @@ exit 0`));
     session.checkedFile = path.join(folder, 'preferences.json');
     return session;
   },
+  // A music player on the session's bus (withPlayer).
+  player: () => withPlayer(new Session()),
   // The preferences live on a file system with no space left (a small tmpfs).
   fulldisk: () => {
     const session = new Session();
@@ -91,6 +95,112 @@ exit 0`));
     return session;
   },
 };
+
+// The music player of the cover cases: a fake MPRIS player on the session's bus, the
+// desktop's music player chosen and the permission given.
+function withPlayer(session) {
+  const folder = path.join(session.home, '.config', FOLDER);
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'preferences.json'), '{"music_app":"MUSIC","accessibility_permission":true}');
+  session.options.beforeProgram = async (s) => {
+    s.player = s.helper('/usr/bin/python3', [path.join(import.meta.dirname, 'fake_mpris_player.py'), 'vlc',
+      JSON.stringify({ status: 'Playing', metadata: { 'xesam:title': 'First' } })], { DBUS_SESSION_BUS_ADDRESS: s.busAddress });
+    await waitFor(() => s.player.output().includes('ready'), { timeout: 10000, what: 'the fake player' });
+  };
+  session.setPlayer = (state) => session.gdbus('call', '--dest', 'org.mpris.MediaPlayer2.vlc', '--object-path',
+    '/org/mpris/MediaPlayer2', '--method', 'com.vellumbar.test.FakePlayer.SetState', JSON.stringify(state));
+  return session;
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+const crc32 = (bytes) => (bytes.reduce((c, b) => crcTable[(c ^ b) & 0xFF] ^ (c >>> 8), 0xFFFFFFFF) ^ 0xFFFFFFFF) >>> 0;
+function pngChunk(type, data) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const typed = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(typed));
+  return Buffer.concat([length, typed, crc]);
+}
+// An RGBA PNG `width` × `height` in its header, its pixel rows `rows` of one colour each
+// (`level` 0 stores them uncompressed), so a test can make a file of a chosen size or a
+// header that promises far more pixels than the file holds.
+function png(width, height, { rows = height, level = 0, colour = [32, 128, 192, 255] } = {}) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const row = Buffer.alloc(1 + width * 4);
+  for (let x = 0; x < width; x++) row.set(colour, 1 + x * 4);
+  const raw = Buffer.concat(Array.from({ length: rows }, () => row));
+  return Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), pngChunk('IHDR', header),
+    pngChunk('IDAT', zlib.deflateSync(raw, { level })), pngChunk('IEND', Buffer.alloc(0))]);
+}
+
+// The core's private dirty memory in MiB: what it alone holds and has written.
+const dirtyMiB = (pid) => Number(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Private_Dirty:\s+(\d+) kB/m)[1]) / 1024;
+
+// The flood: changes of track as fast as the player can send them, each with a cover of
+// 1 MiB (512 × 512, stored), three covers in turn.
+const FLOOD_CHANGES = 3000;
+// What the flood may leave in the core, and what it may take while it lasts: the scaled
+// covers and the records are tens of KiB, so this is the allocator's slack, not a queue.
+const FLOOD_MARGIN_MIB = 48;
+const FLOOD_PEAK_MIB = 128;
+
+// The web processes below `pid` (WebKit may start them through a sandbox helper).
+function webProcesses(pid) {
+  const parents = new Map();
+  const names = new Map();
+  for (const entry of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const below = (child) => {
+    for (let p = parents.get(child); p; p = parents.get(p)) if (p === pid) return true;
+    return false;
+  };
+  return [...names].filter(([child, name]) => name.startsWith('WebKitWebProces') && below(child)).map(([child]) => child);
+}
+
+async function flood(session, { pageStopped = false } = {}) {
+  const covers = [0, 1, 2].map((n) => {
+    const file = path.join(session.tmp, `flood-${n}.png`);
+    fs.writeFileSync(file, png(512, 512, { colour: [n * 80, 128, 192, 255] }));
+    return `file://${file}`;
+  });
+  const pid = session.program.pid;
+  session.dirtyBefore = dirtyMiB(pid);
+  session.dirtyPeak = session.dirtyBefore;
+  const sampler = setInterval(() => { session.dirtyPeak = Math.max(session.dirtyPeak, dirtyMiB(pid)); }, 50);
+  const done = session.player.output().split('flood done').length;
+  // A page that takes nothing: its web process stopped while the flood lasts.
+  const stopped = pageStopped ? webProcesses(pid) : [];
+  if (pageStopped) assert.ok(stopped.length > 0, 'the notch page has a web process');
+  for (const web of stopped) process.kill(web, 'SIGSTOP');
+  session.setPlayer({ flood: { changes: FLOOD_CHANGES, every_ms: 0, covers } });
+  try {
+    await waitFor(() => session.player.output().split('flood done').length > done, { timeout: 60000, what: 'the flood to end' });
+    for (const web of stopped) process.kill(web, 'SIGCONT');
+    // The core has read the player's signals up to the last.
+    await waitFor(async () => (await session.call(PAGE, 'get_music_data', { app: 'Music' })).value?.track_name === `Flood ${FLOOD_CHANGES - 1}`,
+      { timeout: 30000, what: 'the core to have the last track' });
+  } finally {
+    for (const web of stopped) process.kill(web, 'SIGCONT');
+    clearInterval(sampler);
+    console.log(`cover flood: core private dirty ${session.dirtyBefore.toFixed(1)} MiB before, ${session.dirtyPeak.toFixed(1)} MiB at most during it`);
+  }
+}
 
 // Runs the program as `user` (a name or a number), through setpriv. `env` entries that are
 // null are removed from its environment.
@@ -126,8 +236,9 @@ const deviceTreeHere = fs.existsSync('/sys/firmware/devicetree/base/compatible')
 const cannotSwitchUser = process.getuid?.() !== 0 && 'running the program as another user needs root';
 if (cannotSwitchUser) console.log(`skipping the cases of other users: ${cannotSwitchUser}`);
 
-// The table: the world, what the case changes, the call that meets the fault, what it answers,
-// and the line the program writes (standard output and error together).
+// The table: the world, what the case changes, the call that meets the fault, what it answers
+// (a value, a pattern, or a test of the value), the line the program writes (standard output
+// and error together) and what else is checked after it.
 const cases = [
   {
     name: 'osascript hangs', world: 'tools', arrange: (s) => s.setMode('hang'),
@@ -186,6 +297,41 @@ const cases = [
     more: [[['get_preferences'], { ok: true, value: { music_app: 'MUSIC', accessibility_permission: true } }]],
     file: '{\n  "music_app": "SPOTIFY",\n  "accessibility_permission": true\n}',
   },
+  {
+    // 20,000 × 20,000 declared by a file of a few KiB: refused before a pixel is decoded.
+    name: 'cover bomb', world: 'player',
+    arrange: (s) => {
+      const bomb = path.join(s.tmp, 'bomb.png');
+      fs.writeFileSync(bomb, png(20000, 20000, { rows: 64, level: 9 }));
+      s.setPlayer({ metadata: { 'xesam:title': 'Bomb', 'mpris:artUrl': `file://${bomb}` } });
+    },
+    call: ['get_music_data', { app: 'Music' }],
+    reply: { ok: true, value: (music) => music.track_name === 'Bomb' && music.artwork_url === '' },
+    log: /^Not showing the artwork .*bomb\.png: it is 20000 × 20000 pixels, more than 16777216$/m,
+  },
+  ...[false, true].map((pageStopped) => ({
+    // Thousands of track changes with a local cover of 1 MiB each: each cover file is read
+    // once, the page is handed only the newest record, and the core's memory comes back. With
+    // the page's web process stopped, nothing gathers for it meanwhile.
+    name: pageStopped ? 'cover flood while the page takes nothing' : 'cover flood', world: 'player',
+    arrange: (s) => flood(s, { pageStopped }),
+    call: ['get_music_data', { app: 'Music' }],
+    reply: { ok: true, value: (music) => music.track_name === `Flood ${FLOOD_CHANGES - 1}` && /^data:image\/png;base64,/.test(music.artwork_url) && music.artwork_url.length < 64 * 1024 },
+    check: async (s) => {
+      assert.doesNotMatch(s.stdout + s.stderr, /Not showing the artwork .*flood-/, 'every flood cover was shown');
+      // The page shows the last track: the deliveries it did not take were dropped, not queued.
+      await waitFor(async () => (await s.evaluate(PAGE, `JSON.parse(localStorage.getItem('music') ?? '{}').track_name`)) === `Flood ${FLOOD_CHANGES - 1}`,
+        { timeout: 20000, what: 'the page to show the last track' });
+      const after = await waitFor(() => {
+        const now = dirtyMiB(s.program.pid);
+        return now - s.dirtyBefore <= FLOOD_MARGIN_MIB ? now : undefined;
+      }, { timeout: 10000, what: `the core's private dirty memory to be within ${FLOOD_MARGIN_MIB} MiB of its ${s.dirtyBefore.toFixed(1)} MiB before the flood` }).catch((error) => {
+        throw new Error(`${error.message}; it is ${dirtyMiB(s.program.pid).toFixed(1)} MiB, at most ${s.dirtyPeak.toFixed(1)} MiB during it`);
+      });
+      console.log(`cover flood: core private dirty ${after.toFixed(1)} MiB after it`);
+      assert.ok(s.dirtyPeak - s.dirtyBefore <= FLOOD_PEAK_MIB, `the core's private dirty memory rose by ${(s.dirtyPeak - s.dirtyBefore).toFixed(1)} MiB during the flood (at most ${FLOOD_PEAK_MIB})`);
+    },
+  })),
 ];
 
 const running = new Map();  // world → started session
@@ -210,7 +356,8 @@ after(async () => {
 function assertReply(reply, expected, what) {
   assert.equal(reply.ok, expected.ok, `${what}: ${JSON.stringify(reply)}`);
   const [field, value] = expected.ok ? ['value', expected.value] : ['error', expected.error];
-  if (value instanceof RegExp) assert.match(reply[field], value, what);
+  if (typeof value === 'function') assert.ok(value(reply[field]), `${what}: ${JSON.stringify(reply[field]).slice(0, 400)}`);
+  else if (value instanceof RegExp) assert.match(reply[field], value, what);
   else assert.deepEqual(reply[field], value, what);
 }
 
@@ -228,12 +375,13 @@ for (const c of cases) {
 
 async function runCase(c, session) {
   {
-    c.arrange?.(session);
+    await c.arrange?.(session);
     const [cmd, args] = c.call;
     assertReply(await session.call(PAGE, cmd, args ?? {}, { timeout: 30000 }), c.reply, cmd);
     for (const [[moreCmd, moreArgs], expected] of c.more ?? []) assertReply(await session.call(PAGE, moreCmd, moreArgs ?? {}), expected, moreCmd);
-    await waitFor(() => c.log.test(session.stdout + session.stderr), { timeout: 5000, what: `the line ${c.log}` });
+    if (c.log) await waitFor(() => c.log.test(session.stdout + session.stderr), { timeout: 5000, what: `the line ${c.log}` });
     if (c.file) assert.equal(fs.readFileSync(session.checkedFile, 'utf8'), c.file, 'the file on disk is the old record');
+    await c.check?.(session);
 
     // Still running, and every command is answered: a value or an error with a text.
     assert.equal(session.exit, null, `the program ended: ${session.stderr}`);

@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +20,11 @@ const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR
 
 let session;
 let cover;
+// Covers on the web, from a server of the test's own on this machine: the core fetches them
+// (the pages load no remote images) and hands them on as data: addresses.
+let covers;
+let coversBase;
+const coverRequests = [];
 const players = new Map();
 
 async function startPlayer(name, state = {}) {
@@ -148,8 +154,24 @@ before(async () => {
   await listenForMusic();
 });
 
+before(async () => {
+  covers = http.createServer((request, response) => {
+    coverRequests.push({ url: request.url, headers: request.headers });
+    if (request.url.endsWith('.png')) {
+      response.writeHead(200, { 'Content-Type': 'image/png', 'Set-Cookie': 'tracked=1' });
+      response.end(png);
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => covers.listen(0, '127.0.0.1', resolve));
+  coversBase = `http://127.0.0.1:${covers.address().port}`;
+});
+
 after(async () => {
   await session?.stop();
+  covers?.close();
   fs.rmSync(isolated, { recursive: true, force: true });
 });
 
@@ -214,24 +236,31 @@ test('SPOTIFY follows org.mpris.MediaPlayer2.spotify only, at once when the choi
   const launched = path.join(session.tmp, 'launched');
   await waitFor(() => fs.existsSync(launched) && fs.readFileSync(launched, 'utf8') === 'spotify\n', { what: 'spotify.desktop to start' });
 
-  await startPlayer('spotify', { status: 'Playing', metadata: { 'xesam:title': 'Spot', 'mpris:artUrl': 'https://i.scdn.co/image/x' } });
-  events = await musicEvents(9);
-  assert.deepEqual(events.at(-1), record('Spot', 'playing', { artwork_url: 'https://i.scdn.co/image/x' }));
+  await startPlayer('spotify', { status: 'Playing', metadata: { 'xesam:title': 'Spot', 'mpris:artUrl': `${coversBase}/spot.png` } });
+  // The record comes at once without its cover, and again once the core has fetched it.
+  events = await musicEvents(10);
+  assert.deepEqual(events.slice(-2), [record('Spot', 'playing'),
+    record('Spot', 'playing', { artwork_url: `data:image/png;base64,${png.toString('base64')}` })]);
+  // Fetched like a stranger's: no Referer, no cookie (the server set one), once.
+  const fetched = coverRequests.filter((r) => r.url === '/spot.png');
+  assert.equal(fetched.length, 1);
+  assert.equal(fetched[0].headers.referer, undefined);
+  assert.equal(fetched[0].headers.cookie, undefined);
   assert.equal(await ok('play'), null);
   assert.deepEqual(callsOf('spotify'), ['Play']);
   assert.equal((await ok('get_music_data', { app: 'Music' })).track_name, 'Song B', 'Music names the desktop player, not Spotify');
 
   await ok('set_music_app', { app: 'music' });
-  events = await musicEvents(10);
+  events = await musicEvents(11);
   assert.equal(events.at(-1).track_name, 'Song B');
 });
 
 test('players vanishing: the next one takes over, then an empty record', async () => {
   await quitPlayer('vlc');
-  let events = await musicEvents(11);
+  let events = await musicEvents(12);
   assert.deepEqual(events.at(-1), record('Song R', 'playing'));
   await quitPlayer('rhythmbox');
-  events = await musicEvents(12);
+  events = await musicEvents(13);
   assert.deepEqual(events.at(-1), empty);
   assert.equal(await ok('is_preferred_music_app_open'), false);
   const refused = await reply('next_track');
@@ -264,24 +293,24 @@ test('open_music_app with no player running starts the default audio player of t
 
 test('a track ending: one empty record and one "No music!"', async () => {
   await startPlayer('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Last' } });
-  await musicEvents(13);
+  await musicEvents(14);
   setState('mpv', { status: 'Stopped', metadata: {} });
-  let events = await musicEvents(14);
+  let events = await musicEvents(15);
   assert.deepEqual(events.at(-1), empty);
   setState('mpv', { status: 'Paused' });
   setState('mpv', { status: 'Playing', metadata: { 'xesam:title': 'Again' } });
-  events = await musicEvents(15);
-  assert.deepEqual(events.slice(13), [empty, record('Again', 'playing')]);
+  events = await musicEvents(16);
+  assert.deepEqual(events.slice(14), [empty, record('Again', 'playing')]);
   assert.equal(session.stdout.match(/^No music!$/gm)?.length, 1);
 });
 
 test('metadata of the wrong types: the fields stay empty and one line says so', async () => {
   const wrong = { 'xesam:title': 'Typed', 'xesam:artist': 'Solo', 'xesam:trackNumber': 'seven', 'xesam:album': ['A'] };
   setState('mpv', { metadata: wrong });
-  let events = await musicEvents(16);
+  let events = await musicEvents(17);
   assert.deepEqual(events.at(-1), record('Typed', 'playing'));
   setState('mpv', { metadata: { ...wrong, 'xesam:title': 'Typed again' } });
-  events = await musicEvents(17);
+  events = await musicEvents(18);
   assert.equal(events.at(-1).artist_name, '');
   const lines = session.stderr.split('\n').filter((line) => line.includes('of the media player org.mpris.MediaPlayer2.mpv'));
   assert.deepEqual(lines.sort(), [
@@ -291,7 +320,7 @@ test('metadata of the wrong types: the fields stay empty and one line says so', 
   ]);
   // Metadata that is not a dictionary at all leaves the last good one.
   setState('mpv', { metadata: 'garbage', status: 'Paused' });
-  events = await musicEvents(18);
+  events = await musicEvents(19);
   assert.deepEqual(events.at(-1), record('Typed again', 'paused'));
   assert.match(session.stderr, /Ignoring Metadata of the media player org\.mpris\.MediaPlayer2\.mpv: it is of type s, not a\{sv\}/);
 });
@@ -319,13 +348,13 @@ test('a player that never answers: the call fails after its bound, the UI thread
   assert.equal(lost.ok, false);
   assert.match(lost.error, /^Pause failed on org\.mpris\.MediaPlayer2\.mpv: /);
   assert.ok(Date.now() - before < 4000, `the call ended with the player (${Date.now() - before} ms)`);
-  const events = await musicEvents(19);
+  const events = await musicEvents(20);
   assert.deepEqual(events.at(-1), empty);
 });
 
 test('open_music_app with a running player that cannot raise itself starts nothing and says so', async () => {
   await startPlayer('quodlibet', { status: 'Paused', metadata: { 'xesam:title': 'Q' }, can_raise: false, desktop_entry: 'quodlibet', identity: 'Quod Libet' });
-  await musicEvents(20);
+  await musicEvents(21);
   // Its desktop file would start a second instance: the answer is the reason instead.
   const refused = await reply('open_music_app');
   assert.deepEqual({ ok: refused.ok, error: refused.error }, { ok: false, error: 'Quod Libet cannot be brought to the front' });
@@ -397,7 +426,8 @@ test('Rhythmbox: a cover after the title and a next track of the same name reach
   await startPlayer('rhythmbox', { status: 'Playing', metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['First'], 'xesam:album': 'One' } });
   await musicEvents(base + 1);
   // The cover comes in a second signal, the title unchanged.
-  setState('rhythmbox', { metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['First'], 'xesam:album': 'One', 'mpris:artUrl': 'https://covers.example/1.jpg' } });
+  setState('rhythmbox', { metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['First'], 'xesam:album': 'One', 'mpris:artUrl': `${coversBase}/1.png` } });
+  await musicEvents(base + 2);
   // The next track has the same title but another artist and album.
   setState('rhythmbox', { metadata: { 'xesam:title': 'Same name', 'xesam:artist': ['Second'], 'xesam:album': 'Two' } });
   // The same again is not sent twice.
@@ -406,7 +436,7 @@ test('Rhythmbox: a cover after the title and a next track of the same name reach
   const events = await musicEvents(base + 4);
   assert.deepEqual(events.slice(base), [
     record('Same name', 'playing', { artist_name: 'First', album_name: 'One' }),
-    record('Same name', 'playing', { artist_name: 'First', album_name: 'One', artwork_url: 'https://covers.example/1.jpg' }),
+    record('Same name', 'playing', { artist_name: 'First', album_name: 'One', artwork_url: `data:image/png;base64,${png.toString('base64')}` }),
     record('Same name', 'playing', { artist_name: 'Second', album_name: 'Two' }),
     record('Same name', 'paused', { artist_name: 'Second', album_name: 'Two' }),
   ]);
