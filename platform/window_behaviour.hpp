@@ -52,6 +52,10 @@ Result<void> center_window(void* native_window);
 // supported on X11, where the caller places the window by its position.
 Result<void> pin_to_top_centre(void* native_window, const std::string& monitor_name);
 
+// Shows or hides the window (maps or unmaps it) without closing it; its page keeps running.
+// Showing a shown window, or hiding a hidden one, does nothing.
+Result<void> set_window_shown(void* native_window, bool shown);
+
 // AppKit's window levels: normal 0, floating 3, main menu 24, status 25.
 inline constexpr int normal_window_level = 0;
 inline constexpr int main_menu_window_level = 24;

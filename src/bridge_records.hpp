@@ -9,6 +9,7 @@
 
 #include "platform/result.hpp"
 
+#include "src/display_options.hpp"
 #include "src/music.hpp"
 #include "src/settings.hpp"
 
@@ -22,10 +23,13 @@ Json music_json(const Music& music);
 
 // {"music_app": "MUSIC", "accessibility_permission": false}
 Json preferences_json(const Preferences& preferences);
+// {"show_on": "BUILT_IN", "monitor": "", "hide_over_full_screen": false}
+Json display_options_json(const DisplayOptions& options);
 
 // The records from their JSON forms: an object with exactly the record's keys, each of its kind.
 platform::Result<Music> music_from_json(const Json& json);
 platform::Result<Preferences> preferences_from_json(const Json& json);
+platform::Result<DisplayOptions> display_options_from_json(const Json& json);
 
 // Whether the schema has a record of that name ("Music", "Preferences"): a command's reply kind
 // is a record's name or a plain JSON kind.

@@ -41,6 +41,11 @@ bool HoverTracker::cycle() {
       to_points(device->x - area_.origin_x, device->y - area_.origin_y, area_.scale);
 
   auto enlarged = enlarged_.lock();
+  if (monitor_->hidden()) {
+    // Stepped aside for a full-screen window: there is no notch to rest on.
+    if (*enlarged) collapse(*enlarged, outputs_);
+    return true;
+  }
   const int64_t since_expansion = whole_milliseconds(now_() - last_expansion_);
   switch (decide_hover(zones_, pointer, *enlarged, since_expansion)) {
     case HoverAction::Expand:

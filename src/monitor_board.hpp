@@ -29,10 +29,15 @@ class MonitorBoard {
   // reader starts from 0 and so takes the first area.
   std::optional<MonitorArea> newer_than(uint64_t& seen) const;
 
+  // Whether the notch has stepped aside (for a full-screen window): hover then opens nothing.
+  void set_hidden(bool hidden) { hidden_.store(hidden, std::memory_order_release); }
+  bool hidden() const { return hidden_.load(std::memory_order_acquire); }
+
  private:
   mutable std::mutex mutex_;
   MonitorArea area_;
   std::atomic<uint64_t> generation_{1};
+  std::atomic<bool> hidden_{false};
 };
 
 }  // namespace vellumbar

@@ -73,4 +73,17 @@ Result<void> pin_to_top_centre(void* native_window, const std::string& monitor_n
   return not_supported("an X11 window is placed by its position, not pinned to an edge");
 }
 
+Result<void> set_window_shown(void* native_window, bool shown) {
+  auto window = gtk_window_of(native_window);
+  if (!window) return fail(window.error());
+  GtkWidget* widget = GTK_WIDGET(*window);
+  if (gtk_widget_get_visible(widget) == shown) return {};
+  if (shown) {
+    gtk_widget_show(widget);
+  } else {
+    gtk_widget_hide(widget);
+  }
+  return {};
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../bridge/client";
+import { DisplayOptions } from "./DisplayOptions";
 
 interface SwitchState {
   /** What the core last reported; null until it has answered. */
@@ -68,6 +69,7 @@ export function Startup() {
           {state.error}
         </p>
       )}
+      <DisplayOptions />
     </section>
   );
 }
