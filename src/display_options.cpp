@@ -10,7 +10,9 @@ namespace vellumbar {
 
 constinit DisplayOptionsStore DISPLAY_OPTIONS{[] {
   const auto folder = preferences_folder();
-  return folder ? load_display_options_from(*folder) : DisplayOptions{};
+  if (!folder) return DisplayOptions{};
+  remove_stale_temporary_files(*folder, display_options_file_name);
+  return load_display_options_from(*folder);
 }};
 
 std::string_view show_on_text(ShowOn show_on) {

@@ -247,8 +247,8 @@ FileReading read_preferences_file(const std::filesystem::path& path) {
   return {FileReading::State::Record, *record, {}};
 }
 
-void remove_stale_temporary_files(const std::filesystem::path& folder) {
-  const std::string prefix = "." + std::string(preferences_file_name) + ".";
+void remove_stale_temporary_files(const std::filesystem::path& folder, std::string_view file_name) {
+  const std::string prefix = "." + std::string(file_name) + ".";
   std::error_code error;
   for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
        entries.increment(error)) {

@@ -87,8 +87,10 @@ Preferences load_preferences_from(const std::filesystem::path& folder);
 // removing the temporary files of saves that a killed process left behind.
 Preferences load_preferences();
 
-// Removes ".preferences.json.<pid>.tmp" files in `folder` that no save is writing.
-void remove_stale_temporary_files(const std::filesystem::path& folder);
+// Removes ".preferences.json.<pid>.tmp" files (of `file_name`) in `folder` that no save is
+// writing.
+void remove_stale_temporary_files(const std::filesystem::path& folder,
+                                  std::string_view file_name = preferences_file_name);
 
 // Writes `preferences` into `folder` (created if missing, its parent is not) through a
 // temporary file renamed over preferences.json, so the file is always whole. When

@@ -2,10 +2,12 @@
 // unusable file, and the page's values checked before they are kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "src/display_options.hpp"
+#include "src/settings.hpp"
 #include "tests/core/test_support.hpp"
 
 namespace vellumbar {
@@ -40,6 +42,15 @@ TEST(DisplayOptions, AMissingOrUnusableFileGivesTheDefaults) {
   }
   TempDir empty;
   EXPECT_EQ(load_display_options_from(empty.path()), DisplayOptions{});
+}
+
+TEST(DisplayOptions, AKilledSavesTemporaryFileIsRemovedAndOnlyItsOwn) {
+  TempDir folder;
+  write_file(folder.path() / ".display.json.4242.tmp", "{");
+  write_file(folder.path() / ".preferences.json.4242.tmp", "{");
+  remove_stale_temporary_files(folder.path(), display_options_file_name);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / ".display.json.4242.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / ".preferences.json.4242.tmp"));
 }
 
 TEST(DisplayOptions, ThePagesValuesAreCheckedAndAMonitorIsKeptOnlyWhenChosen) {
