@@ -78,16 +78,18 @@ DisplayOptions DisplayOptionsStore::copy() {
 
 platform::Result<void> DisplayOptionsStore::change(const DisplayOptions& options) {
   std::call_once(loaded_, [this] { value_ = loader_(); });
+  // Saves go one after another, outside the value's lock: the UI thread reads the options
+  // when monitors change and must not wait for a file to reach the disk.
+  std::lock_guard saving(save_mutex_);
   std::optional<Listener> listener;
-  platform::Result<void> saved;
   {
     std::lock_guard lock(mutex_);
     value_ = options;
     listener = listener_;
-    const auto folder = preferences_folder();
-    saved = folder ? write_display_options_file(*folder, options)
-                   : platform::fail("there is no folder for the display options (no home directory)");
   }
+  const auto folder = preferences_folder();
+  platform::Result<void> saved = folder ? write_display_options_file(*folder, options)
+                                        : platform::fail("there is no folder for the display options (no home directory)");
   if (!saved) {
     saved = platform::fail("Failed to save the display options: " + saved.error().text);
     platform::log_error(saved.error().text);

@@ -62,7 +62,8 @@ class DisplayOptionsStore {
  private:
   Loader loader_;
   std::once_flag loaded_;
-  std::mutex mutex_;  // guards value_ and listener_
+  std::mutex mutex_;       // guards value_ and listener_, never held across a save
+  std::mutex save_mutex_;  // one save at a time, in the order of the changes
   DisplayOptions value_;
   std::optional<Listener> listener_;  // optional: an empty std::function is not constant-initialised
 };
