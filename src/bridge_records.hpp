@@ -10,6 +10,7 @@
 #include "platform/result.hpp"
 
 #include "src/activities/peek_records.hpp"
+#include "src/display_options.hpp"
 #include "src/music.hpp"
 #include "src/settings.hpp"
 
@@ -23,6 +24,8 @@ Json music_json(const Music& music);
 
 // {"music_app": "MUSIC", "accessibility_permission": false}
 Json preferences_json(const Preferences& preferences);
+// {"show_on": "BUILT_IN", "monitor": "", "hide_over_full_screen": false}
+Json display_options_json(const DisplayOptions& options);
 
 // {"level": 40, "muted": false} and {"percentage": 20, "state": "DISCHARGING"}
 Json volume_peek_json(const VolumePeek& peek);
@@ -33,6 +36,7 @@ platform::Result<Music> music_from_json(const Json& json);
 platform::Result<Preferences> preferences_from_json(const Json& json);
 platform::Result<VolumePeek> volume_peek_from_json(const Json& json);
 platform::Result<BatteryPeek> battery_peek_from_json(const Json& json);
+platform::Result<DisplayOptions> display_options_from_json(const Json& json);
 
 // Whether the schema has a record of that name ("Music", "Preferences"): a command's reply kind
 // is a record's name or a plain JSON kind.

@@ -2,13 +2,16 @@
 #include "src/commands.hpp"
 
 #include "platform/desktop_portal.hpp"
+#include "platform/focused_window.hpp"
 #include "platform/json/bounded_json.hpp"
 #include "platform/log.hpp"
+#include "shell/main_thread.hpp"
 #include "src/activities/live_activities.hpp"
 #include "src/bridge_records.hpp"
 #include "src/bridge_schema.gen.hpp"
 #include "src/desktop_screenshots.hpp"
 #include "src/dimensions.hpp"
+#include "src/display_options.hpp"
 #include "src/keystroke_actions.hpp"
 #include "src/launch_at_login.hpp"
 #include "src/music.hpp"
@@ -110,6 +113,42 @@ std::map<std::string, shell::Routine, std::less<>> command_routines() {
   routines["set_live_activities"] = [](const Json& args, const CallContext& context) -> Result<Json> {
     live_activities().set(context.app, args.at("volume").get<bool>(), args.at("battery").get<bool>());
     return Json(nullptr);
+  };
+  routines["get_display_options"] = [](const Json&, const CallContext&) -> Result<Json> {
+    return display_options_json(DISPLAY_OPTIONS.copy());
+  };
+  routines["set_display_options"] = [](const Json& args, const CallContext&) -> Result<Json> {
+    auto options = display_options_from_page(args.at("show_on").get_ref<const std::string&>(),
+                                             args.at("monitor").get_ref<const std::string&>(),
+                                             args.at("hide_over_full_screen").get<bool>());
+    if (!options) return shell::fail(options.error());
+    // The overlay moves even when the save fails; the page learns of the failure.
+    if (auto saved = DISPLAY_OPTIONS.change(*options); !saved) return shell::fail(saved.error());
+    return Json(nullptr);
+  };
+  // The connectors of the monitors now connected, one a line, in the display's order.
+  routines["list_monitors"] = [](const Json&, const CallContext& context) -> Result<Json> {
+    auto overlay = context.app.get_window("main");
+    if (!overlay) return shell::fail("the \"main\" window does not exist");
+    auto monitors = overlay->monitors();
+    if (!monitors) return shell::fail(monitors.error());
+    std::string names;
+    for (const auto& monitor : *monitors) {
+      if (monitor.name.empty()) continue;
+      if (!names.empty()) names += '\n';
+      names += monitor.name;
+    }
+    return Json(names);
+  };
+  // Whether the desktop tells which window is full screen (the switch is disabled otherwise).
+  routines["can_hide_over_full_screen"] = [](const Json&, const CallContext& context) -> Result<Json> {
+    auto overlay = context.app.get_window("main");
+    if (!overlay) return shell::fail("the \"main\" window does not exist");
+    return shell::run_on_main([&]() -> Result<Json> {
+      auto native = overlay->native_window();
+      if (!native) return shell::fail(native.error());
+      return Json(platform::focused_window_watch_supported(*native).has_value());
+    });
   };
   return routines;
 }

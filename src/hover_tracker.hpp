@@ -39,7 +39,8 @@ class HoverTracker {
   // the tracker expands the notch), so the caller may wait for one, and the cycle returns
   // without pausing. Otherwise it pauses while still holding the flag, so a `hide_notch`
   // waiting for it goes before the next cycle. A monitor change moves the zones too; the
-  // rest's recheck picks it up within its interval.
+  // rest's recheck picks it up within its interval. While the overlay is hidden
+  // (overlay_hiding.hpp), an open notch collapses and nothing opens it.
   bool cycle();
 
   // Cycles until `stop` asks to end. At rest it waits for the pointer to move, at most

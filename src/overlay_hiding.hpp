@@ -10,9 +10,10 @@
 namespace vellumbar {
 
 enum class OverlayHideReason {
-  ScreenUnseen,  // the session is locked or the screen blanked
+  ScreenUnseen,      // the session is locked or the screen blanked
+  FullScreenWindow,  // a focused full-screen window on the overlay's monitor, and the user asked
 };
-inline constexpr std::size_t overlay_hide_reason_count = 1;
+inline constexpr std::size_t overlay_hide_reason_count = 2;
 
 // The reasons in force, as a pure record: whether the overlay is hidden after a change.
 class OverlayHideReasons {

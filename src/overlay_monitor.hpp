@@ -1,12 +1,14 @@
 #pragma once
 // Which of the display's monitors the overlay goes on, and what of it the overlay and the
 // hover tracker need.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/window.hpp"
+#include "src/display_options.hpp"
 #include "src/monitor_board.hpp"
 
 namespace vellumbar {
@@ -18,6 +20,7 @@ inline constexpr double designed_scale = 2;
 struct OverlayMonitor {
   MonitorArea area{.scale = designed_scale};
   std::string name;
+  uint32_t physical_height = 0;  // device pixels; 0 when no monitor is known
 
   bool operator==(const OverlayMonitor&) const = default;
 };
@@ -35,5 +38,14 @@ inline bool is_built_in_panel(std::string_view connector) { return connector.sta
 std::optional<OverlayMonitor> choose_overlay_monitor(const std::vector<shell::Monitor>& all,
                                                      const std::optional<shell::Monitor>& primary,
                                                      bool built_in_first);
+
+// The same with the user's "Show on" choice: BUILT_IN is the rule above; PRIMARY is
+// `primary` (on Wayland, which marks none, the first monitor); MONITOR is the monitor of
+// that connector in `all`, and the rule above while it is not connected, so the overlay
+// returns to it when it comes back.
+std::optional<OverlayMonitor> choose_overlay_monitor(const std::vector<shell::Monitor>& all,
+                                                     const std::optional<shell::Monitor>& primary,
+                                                     bool built_in_first, ShowOn show_on,
+                                                     std::string_view monitor_name);
 
 }  // namespace vellumbar

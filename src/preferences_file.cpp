@@ -208,19 +208,18 @@ platform::Result<std::filesystem::path> save_target(const std::filesystem::path&
 
 }  // namespace
 
-FileReading read_preferences_file(const std::filesystem::path& path) {
+platform::Result<std::optional<std::string>> read_small_text_file(const std::filesystem::path& path) {
   // Never blocks (a FIFO) and never reads more than the cap (a link to /dev/zero).
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
-    if (errno == ENOENT) return {FileReading::State::Missing, {}, {}};
-    return {FileReading::State::Unreadable, {}, describe_errno(errno)};
+    if (errno == ENOENT) return std::optional<std::string>();
+    return platform::fail(describe_errno(errno));
   }
-  auto unreadable = [](std::string reason) { return FileReading{FileReading::State::Unreadable, {}, std::move(reason)}; };
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return unreadable(describe_errno(errno));
-  if (!S_ISREG(status.st_mode)) return unreadable("not a regular file");
+  if (::fstat(file.get(), &status) != 0) return platform::fail(describe_errno(errno));
+  if (!S_ISREG(status.st_mode)) return platform::fail("not a regular file");
   const auto too_large = "larger than " + std::to_string(max_preferences_file_size) + " bytes";
-  if (static_cast<std::uintmax_t>(status.st_size) > max_preferences_file_size) return unreadable(too_large);
+  if (static_cast<std::uintmax_t>(status.st_size) > max_preferences_file_size) return platform::fail(too_large);
 
   std::string bytes;
   char buffer[65536];
@@ -229,19 +228,27 @@ FileReading read_preferences_file(const std::filesystem::path& path) {
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      return unreadable(describe_errno(errno));
+      return platform::fail(describe_errno(errno));
     }
     bytes.append(buffer, static_cast<size_t>(count));
-    if (bytes.size() > max_preferences_file_size) return unreadable(too_large);  // it grew while read
+    if (bytes.size() > max_preferences_file_size) return platform::fail(too_large);  // it grew while read
   }
-  if (!is_valid_utf8(bytes)) return unreadable("not UTF-8 text");
-  auto record = parse_preferences(bytes);
+  if (!is_valid_utf8(bytes)) return platform::fail("not UTF-8 text");
+  return std::optional<std::string>(std::move(bytes));
+}
+
+FileReading read_preferences_file(const std::filesystem::path& path) {
+  auto unreadable = [](std::string reason) { return FileReading{FileReading::State::Unreadable, {}, std::move(reason)}; };
+  auto bytes = read_small_text_file(path);
+  if (!bytes) return unreadable(bytes.error().text);
+  if (!*bytes) return {FileReading::State::Missing, {}, {}};
+  auto record = parse_preferences(**bytes);
   if (!record) return unreadable(record.error().text);
   return {FileReading::State::Record, *record, {}};
 }
 
-void remove_stale_temporary_files(const std::filesystem::path& folder) {
-  const std::string prefix = "." + std::string(preferences_file_name) + ".";
+void remove_stale_temporary_files(const std::filesystem::path& folder, std::string_view file_name) {
+  const std::string prefix = "." + std::string(file_name) + ".";
   std::error_code error;
   for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
        entries.increment(error)) {
@@ -352,7 +359,8 @@ Preferences load_preferences() {
   return load_preferences_from(*folder);
 }
 
-platform::Result<void> write_preferences_file(const std::filesystem::path& folder, const Preferences& preferences) {
+// The folder made when it is missing (its parent is not).
+static platform::Result<void> ensure_folder(const std::filesystem::path& folder) {
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0) {
     if (auto prepared = platform::prepare_app_data_location(folder); !prepared) return prepared;
@@ -360,6 +368,11 @@ platform::Result<void> write_preferences_file(const std::filesystem::path& folde
   if (::stat(folder.c_str(), &status) != 0 && ::mkdir(folder.c_str(), 0777) != 0) {
     return platform::fail("cannot create the folder " + folder.string() + ": " + describe_errno(errno));
   }
+  return {};
+}
+
+platform::Result<void> write_preferences_file(const std::filesystem::path& folder, const Preferences& preferences) {
+  if (auto made = ensure_folder(folder); !made) return made;
   auto target = save_target(folder / preferences_file_name);
   if (!target) return platform::fail(target.error());
   // A file the program could not read may be hand-written: it is never replaced
@@ -368,6 +381,14 @@ platform::Result<void> write_preferences_file(const std::filesystem::path& folde
     if (auto kept = keep_unreadable_file(*target); !kept) return kept;
   }
   return replace_file(*target, preferences_text(preferences));
+}
+
+platform::Result<void> write_file_in_folder(const std::filesystem::path& folder, std::string_view name,
+                                            std::string_view bytes) {
+  if (auto made = ensure_folder(folder); !made) return made;
+  auto target = save_target(folder / name);
+  if (!target) return platform::fail(target.error());
+  return replace_file(*target, bytes);
 }
 
 platform::Result<void> Preferences::save_settings() const {

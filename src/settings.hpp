@@ -70,6 +70,16 @@ struct FileReading {
 };
 FileReading read_preferences_file(const std::filesystem::path& path);
 
+// The text of a small file of the program's folder, read as read_preferences_file reads:
+// nothing when it is missing; an error for anything but a regular file of at most
+// max_preferences_file_size bytes of UTF-8.
+platform::Result<std::optional<std::string>> read_small_text_file(const std::filesystem::path& path);
+
+// Writes `bytes` as `folder`/`name` (the folder created if missing) through a temporary
+// file renamed over it, as preferences.json is saved (a symbolic link stays a link).
+platform::Result<void> write_file_in_folder(const std::filesystem::path& folder, std::string_view name,
+                                            std::string_view bytes);
+
 // The record stored in `folder`, or the defaults when the file is missing or cannot
 // be used; an unusable file is named on standard error with the reason, in one line.
 // Reading never creates or changes anything.
@@ -78,8 +88,10 @@ Preferences load_preferences_from(const std::filesystem::path& folder);
 // removing the temporary files of saves that a killed process left behind.
 Preferences load_preferences();
 
-// Removes ".preferences.json.<pid>.tmp" files in `folder` that no save is writing.
-void remove_stale_temporary_files(const std::filesystem::path& folder);
+// Removes ".preferences.json.<pid>.tmp" files (of `file_name`) in `folder` that no save is
+// writing.
+void remove_stale_temporary_files(const std::filesystem::path& folder,
+                                  std::string_view file_name = preferences_file_name);
 
 // Writes `preferences` into `folder` (created if missing, its parent is not) through a
 // temporary file renamed over preferences.json, so the file is always whole. When

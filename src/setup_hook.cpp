@@ -9,8 +9,10 @@
 #include "platform/window_behaviour.hpp"
 #include "shell/main_thread.hpp"
 #include "src/dimensions.hpp"
+#include "src/display_options.hpp"
 #include "src/hover_tracker.hpp"
 #include "src/monitor_board.hpp"
+#include "src/overlay_follower.hpp"
 #include "src/overlay_monitor.hpp"
 #include "src/hover_zones.hpp"
 #include "src/notch_expansion.hpp"
@@ -40,24 +42,21 @@ shell::Result<void> open_setup_window(shell::App& app) {
   return setup->set_focus();
 }
 
-// The overlay's monitor as the display now has it (choose_overlay_monitor); the designed
-// figures when none can be had.
-OverlayMonitor overlay_monitor_of(const shell::Window& window, bool built_in_first) {
-  std::vector<shell::Monitor> all;
-  if (built_in_first) {
-    auto listed = window.monitors();
-    if (!listed) {
-      platform::log_line("Failed to get the monitor: ", listed.error());
-      return {};
-    }
-    all = std::move(*listed);
+// The overlay's monitor as the display now has it and the user chose it
+// (choose_overlay_monitor); the designed figures when none can be had.
+OverlayMonitor overlay_monitor_of(const shell::Window& window, bool built_in_first, const DisplayOptions& options) {
+  auto all = window.monitors();
+  if (!all) {
+    platform::log_line("Failed to get the monitor: ", all.error());
+    return {};
   }
   auto primary = window.primary_monitor();
   if (!primary) {
     platform::log_line("Failed to get the monitor: ", primary.error());
     return {};
   }
-  return choose_overlay_monitor(all, *primary, built_in_first).value_or(OverlayMonitor{});
+  return choose_overlay_monitor(*all, *primary, built_in_first, options.show_on, options.monitor)
+      .value_or(OverlayMonitor{});
 }
 
 // The top centre of the monitor. The window's size is the same for every model, so it is
@@ -171,28 +170,30 @@ void start_hover_tracker(shell::App& app, shell::Window& overlay, std::shared_pt
   });
 }
 
-// When the overlay's monitor is resized, moved, rescaled or replaced while the program runs
-// (or the built-in panel comes back), the overlay moves to the top centre of the one it now
-// belongs on and the tracker's zones go with it. Runs on the main thread; a change that
-// leaves that monitor as it was does nothing.
+// The overlay follows its monitor and the display options (OverlayFollower): when the
+// monitor is resized, moved, rescaled or replaced while the program runs (or the chosen one
+// comes back), or the user chooses another, it moves to the top centre of the one it now
+// belongs on and the tracker's zones go with it. Runs on the main thread.
 void follow_overlay_monitor(shell::App& app, shell::Window overlay, std::shared_ptr<MonitorBoard> board,
                             OverlayMonitor placed, bool built_in_first) {
-  auto followed = app.on_monitors_changed([overlay, board, placed, built_in_first]() mutable {
-    const OverlayMonitor now = overlay_monitor_of(overlay, built_in_first);
-    if (now == placed) return;
-    auto native = overlay.native_window();
-    if (!native) {
-      platform::log_error("The overlay could not follow the monitor: ", native.error());
-      return;
-    }
-    if (auto moved = move_overlay_to(overlay, *native, now); !moved) {
-      platform::log_error("The overlay could not follow the monitor: ", moved.error());
-      return;
-    }
-    placed = now;
-    board->replace(now.area);
-  });
+  auto follower = std::make_shared<OverlayFollower>(
+      overlay, std::move(board), std::move(placed),
+      [overlay, built_in_first](const DisplayOptions& options) {
+        return overlay_monitor_of(overlay, built_in_first, options);
+      },
+      [overlay](const OverlayMonitor& monitor) mutable -> shell::Result<void> {
+        auto native = overlay.native_window();
+        if (!native) return shell::fail(native.error());
+        return move_overlay_to(overlay, *native, monitor);
+      });
+  auto followed = app.on_monitors_changed([follower] { follower->follow(DISPLAY_OPTIONS.copy()); });
   if (!followed) platform::log_error("Not following monitor changes: ", followed.error());
+  // A choice made in the settings window arrives on the command worker.
+  DISPLAY_OPTIONS.on_change([follower](const DisplayOptions& options) {
+    shell::post_to_main([follower, options] { follower->follow(options); });
+  });
+  // The full-screen watch starts when the option is on from the start.
+  follower->follow(DISPLAY_OPTIONS.copy());
 }
 
 }  // namespace
@@ -213,7 +214,7 @@ shell::Result<void> setup(shell::App& app) {
   if (auto done = open_setup_window_on_first_run(app); !done) return done;
 
   const bool built_in_first = platform::current_display_backend() == platform::DisplayBackend::Wayland;
-  const OverlayMonitor monitor = overlay_monitor_of(*overlay, built_in_first);
+  const OverlayMonitor monitor = overlay_monitor_of(*overlay, built_in_first, DISPLAY_OPTIONS.copy());
   if (auto done = place_overlay(*overlay, *native, monitor); !done) return done;
 
   start_now_playing_poller(app);

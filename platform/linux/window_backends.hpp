@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/focused_window.hpp"
 #include "platform/window_behaviour.hpp"
 
 namespace platform::x11 {
@@ -17,6 +18,9 @@ Result<void> set_has_shadow(void* native_window, bool has_shadow);
 Result<void> center_window(void* native_window);
 Result<void> set_window_level(void* native_window, int level);
 Result<void> set_activation_policy(void* native_window, ActivationPolicy policy);
+
+Result<void> focused_window_watch_supported(GdkDisplay* display);
+Result<std::unique_ptr<FocusedWindowWatch>> watch_focused_window(GdkDisplay* display, FocusedWindowListener listener);
 
 }  // namespace platform::x11
 

@@ -57,9 +57,9 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, EveryListedCommandHasItsRoutineAndNothingElse) {
   const auto listed = Json::parse(command_list_json());
-  ASSERT_EQ(listed.size(), 19u);
+  ASSERT_EQ(listed.size(), 23u);
   for (const auto& [name, entry] : listed.items()) EXPECT_TRUE(table_->contains(name)) << name;
-  EXPECT_EQ(command_routines().size(), 19u);
+  EXPECT_EQ(command_routines().size(), 23u);
   EXPECT_FALSE(table_->contains("open_accessibility_preferences"));
   EXPECT_FALSE(table_->contains("Play"));
   const auto misspelt = call("get_preference");

@@ -193,6 +193,23 @@ TEST_F(Tracker, FollowsAPlacementReplacedWhileItRuns) {
   EXPECT_EQ(poll(tracker, {3024 + 640 + 218, 100 + 126}), collapsed);
 }
 
+// The notch stepped aside for a full-screen window: an open panel closes, the pointer on the
+// notch opens nothing and the cycle rests; once the notch is back, resting on it opens it again.
+TEST_F(Tracker, WhileTheNotchHasSteppedAsideHoverOpensNothing) {
+  auto tracker = make();
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+  record_overlay_hide_reason(OverlayHideReason::FullScreenWindow, true);
+  EXPECT_EQ(poll(tracker, on_notch), collapsed);
+  EXPECT_FALSE(*flag_.lock());
+  for (int i = 0; i < 10; ++i) {
+    pointer_.then(on_notch);
+    EXPECT_TRUE(tracker.cycle()) << "a hidden notch is left collapsed, so the tracker rests";
+    EXPECT_EQ(recorder_.take(), unchanged);
+  }
+  record_overlay_hide_reason(OverlayHideReason::FullScreenWindow, false);
+  EXPECT_EQ(poll(tracker, on_notch), expanded);
+}
+
 TEST_F(Tracker, AnUnreadablePointerChangesNothing) {
   auto tracker = make();
   pointer_.then_fail("X server gone");

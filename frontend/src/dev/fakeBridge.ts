@@ -49,6 +49,10 @@ export function installFakeBridge(options: FakeBridgeOptions = {}): FakeBridge {
     get_launch_at_login: false,
     set_launch_at_login: null,
     set_live_activities: null,
+    get_display_options: { show_on: "BUILT_IN", monitor: "", hide_over_full_screen: false },
+    set_display_options: null,
+    list_monitors: "eDP-1",
+    can_hide_over_full_screen: true,
   };
   const replies = { ...defaultReplies, ...options.replies };
   // Shell operations the pages use, answered like the shell does when they succeed.

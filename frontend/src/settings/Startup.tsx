@@ -1,6 +1,7 @@
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../bridge/client";
 import { LiveActivities } from "./LiveActivities";
+import { DisplayOptions } from "./DisplayOptions";
 
 interface SwitchState {
   /** What the core last reported; null until it has answered. */
@@ -70,6 +71,7 @@ export function Startup() {
         </p>
       )}
       <LiveActivities />
+      <DisplayOptions />
     </section>
   );
 }
