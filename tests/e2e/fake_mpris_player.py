@@ -11,10 +11,12 @@ com.vellumbar.test.FakePlayer on /org/mpris/MediaPlayer2:
                       "desktop_entry": "x", "identity": "Fake player",
                       "can_go_previous": true, "can_go_next": true,
                       "signal": "values" | "invalidate" | "none",
-                      "hang": ["Play", ...]}
+                      "hang": ["Play", ...], "delay": {"Play": 2.5, ...}}
                      Metadata values keep their JSON kind on the bus: text is "s", a list
                      of texts "as", a whole number "i" (so a test can send wrong types).
-                     Methods named in "hang" are never answered.
+                     Methods named in "hang" are never answered; those in "delay"
+                     are answered that many seconds after they were called (each
+                     call on its own, as a player busy elsewhere would).
   Calls() -> s       the MPRIS methods called so far, as a JSON list of names
   Quit()             gives the name up and ends
 """
@@ -51,6 +53,7 @@ class Player(dbus.service.Object):
         self.loop = loop
         self.calls = []
         self.hang = []
+        self.delay = {}
         self.held = []  # replies never sent
         self.status = 'Stopped'
         self.metadata = {}
@@ -100,6 +103,8 @@ class Player(dbus.service.Object):
             self.PropertiesChanged(ROOT, dbus.Dictionary(root_changed, signature='sv'), dbus.Array([], signature='s'))
         if 'hang' in state:
             self.hang = state['hang']
+        if 'delay' in state:
+            self.delay = state['delay']
         how = state.get('signal', 'values')
         if not emit or not changed or how == 'none':
             return
@@ -112,6 +117,8 @@ class Player(dbus.service.Object):
         self.calls.append(name)
         if name in self.hang:
             self.held.append(ok)
+        elif name in self.delay:
+            GLib.timeout_add(int(self.delay[name] * 1000), lambda: ok() and False)
         else:
             ok()
 
