@@ -252,7 +252,7 @@ const cases = [
     call: ['get_preferences'], reply: { ok: true, value: { music_app: 'MUSIC', accessibility_permission: true } },
     check: async (s) => {
       assert.equal(s.slowPlayAnswered, undefined, 'get_preferences answered only after the slow play');
-      assert.deepEqual(await s.slowPlay, { ok: true, value: null });
+      assertReply(await s.slowPlay, { ok: true, value: null }, 'the slow play');
       s.setStates([{ delay: {} }]);
     },
   },
