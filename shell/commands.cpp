@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "platform/json/bounded_json.hpp"
+#include "shell/call_lane.hpp"
 #include "shell/main_thread.hpp"
 
 namespace shell {
@@ -108,6 +110,17 @@ Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text)
     } else {
       return fail("command " + name + ": unknown \"runs\" value \"" + runs + "\"");
     }
+    for (auto [key, field] : {std::pair{"queue", &CommandSpec::queue}, std::pair{"merges", &CommandSpec::merge_group}}) {
+      auto found = entry.find(key);
+      if (found == entry.end()) continue;
+      if (!found->is_string() || found->get_ref<const std::string&>().empty())
+        return fail("command " + name + ": \"" + key + "\" is not a name");
+      spec.*field = found->get<std::string>();
+    }
+    if (!spec.queue.empty() && spec.runs != Runs::InOrder)
+      return fail("command " + name + ": only an in-order command runs on a queue of its own");
+    if (!spec.merge_group.empty() && spec.queue.empty())
+      return fail("command " + name + ": \"merges\" needs a queue of its own");
     specs.push_back(std::move(spec));
   }
   return specs;
@@ -137,10 +150,19 @@ void CommandTable::dispatch(std::string_view name, Json args, CallContext contex
   if (entry == entries_.end()) return done(fail(not_found_error(name)));
   if (auto problem = check_args(entry->second.spec, args)) return done(fail(std::move(*problem)));
 
+  const auto& spec = entry->second.spec;
+  if (!spec.queue.empty()) {
+    return call_lane(spec.queue).push(
+        spec.merge_group,
+        [routine = entry->second.routine, args = std::move(args), context = std::move(context), name = std::string(name)] {
+          return run_routine(routine, args, context, name);
+        },
+        std::move(done));
+  }
   // The routine is copied so the task owns everything it touches.
   auto task = [routine = entry->second.routine, args = std::move(args), context = std::move(context), done = std::move(done),
                name = std::string(name)] { done(run_routine(routine, args, context, name)); };
-  if (entry->second.spec.runs == Runs::InOrder) return run_in_order(std::move(task));
+  if (spec.runs == Runs::InOrder) return run_in_order(std::move(task));
   run_in_pool(std::move(task));
 }
 

@@ -17,7 +17,9 @@ class App;
 enum class ArgType { String, Number, Boolean, Object, Array };
 // Where a routine runs. Never on the main thread: a routine may wait on a child process,
 // a file or the bus, and window work reaches the main thread through the App handle.
-//   InOrder: on the one in-order worker, one call at a time in arrival order.
+//   InOrder: one call at a time in arrival order: on the one in-order worker, or, for a
+//            command that names a queue, on that queue's own worker (shell/call_lane.hpp),
+//            apart from every other queue's commands.
 //   Async:   on the shared worker pool, in any order (for calls that wait on others).
 enum class Runs { InOrder, Async };
 
@@ -30,10 +32,14 @@ struct CommandSpec {
   std::string name;
   std::vector<ArgSpec> args;
   Runs runs = Runs::InOrder;
+  std::string queue;        // empty: the shared in-order worker
+  std::string merge_group;  // on a queue of its own: calls of this group merge (call_lane.hpp)
 };
 
 // Reads a command list of the form
-//   { "name": { "args": { "app": "string" }, "reply": "null", "runs": "in_order" | "async" }, ... }
+//   { "name": { "args": { "app": "string" }, "reply": "null", "runs": "in_order" | "async",
+//               "queue": "player", "merges": "play_pause" }, ... }
+// "queue" (in-order commands only) and "merges" (only with "queue") may be left out.
 Result<std::vector<CommandSpec>> parse_command_specs(std::string_view json_text);
 
 struct CallContext {

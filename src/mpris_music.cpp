@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace vellumbar {
 namespace {
 
-bool has_track(const platform::MediaPlayer& player) { return player.title && !player.title->empty(); }
+bool has_track(const platform::MediaPlayer& player) { return player.title && is_track_title(*player.title); }
 
 }  // namespace
 
@@ -71,7 +72,7 @@ platform::Result<Music> music_from_player(const platform::MediaPlayer& player,
   music.player_state = player.playback_status;
   std::ranges::transform(music.player_state, music.player_state.begin(),
                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return music;
+  return with_plain_text(std::move(music));
 }
 
 }  // namespace vellumbar

@@ -32,7 +32,8 @@ MusicApp music_app_for_player_name(std::string_view name);
 platform::Result<void> bring_to_front(platform::MediaPlayers& players, const platform::MediaPlayer& player);
 
 // The record of what `player` plays. Fails with "No music is playing" when it has no
-// current track (no title). The artists are joined with ", ", the status is lower case
+// current track (no title, or one of white space and hidden controls alone: is_track_title).
+// Its texts go through with_plain_text. The artists are joined with ", ", the status is lower case
 // ("playing", "paused", "stopped"); `artwork` turns the player's artUrl into an
 // address the page can show. CanGoPrevious and CanGoNext pass as the player said them.
 platform::Result<Music> music_from_player(const platform::MediaPlayer& player,

@@ -1,6 +1,7 @@
 // The player bridge: one interpreter process per operation, no state between calls.
 #include "src/music.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "src/settings.hpp"
@@ -28,6 +29,14 @@ platform::Result<void> tell_player(std::string_view verb) {
 
 }  // namespace
 
+Music with_plain_text(Music music) {
+  for (std::string* text : {&music.track_name, &music.album_name, &music.artist_name, &music.track_number, &music.player_state})
+    *text = without_hidden_controls(*text);
+  return music;
+}
+
+bool is_track_title(std::string_view title) { return !trim_white_space(without_hidden_controls(title)).empty(); }
+
 platform::Result<void> run_osascript(const std::string& script, std::chrono::milliseconds timeout) {
   auto output = platform::run_program("osascript", {"-e", script}, timeout);
   if (!output) return platform::fail(output.error());
@@ -54,7 +63,7 @@ platform::Result<Music> parse_now_playing(std::string_view output) {
   music.player_state = trim_white_space(parts[3]);
   music.track_number = parts[4];
   music.artwork_url = parts[5];
-  return music;
+  return with_plain_text(std::move(music));
 }
 
 platform::Result<Music> get_music_data(std::string_view app, std::chrono::milliseconds timeout) {

@@ -28,6 +28,15 @@ struct Music {
   bool operator==(const Music&) const = default;
 };
 
+// `music` with its texts (title, album, artist, track number, state) stripped of the
+// characters that draw as boxes or reorder a page's text (without_hidden_controls). Both
+// backends make their records through it.
+Music with_plain_text(Music music);
+
+// Whether `title` names a track: something besides white space once stripped as above.
+// A record whose title does not is no track.
+bool is_track_title(std::string_view title);
+
 // Runs a one-line AppleScript. Fails with the interpreter's standard error when it
 // does not exit with 0, or with the system's description when it cannot start.
 platform::Result<void> run_osascript(const std::string& script,
@@ -44,7 +53,8 @@ std::string javascript_string_contents(std::string_view text);
 // "track|album|artist|state|number|artwork", for the player named `app`.
 std::string now_playing_script(std::string_view app);
 
-// The record from the interpreter's output: exactly six "|"-separated parts.
+// The record from the interpreter's output: exactly six "|"-separated parts, its texts
+// through with_plain_text.
 platform::Result<Music> parse_now_playing(std::string_view output);
 
 // Reads what `app` is playing. Fails with "No music is playing" when there is no

@@ -17,6 +17,9 @@ std::optional<NowPlayingReports::Report> NowPlayingReports::no_track() {
 }
 
 std::optional<NowPlayingReports::Report> NowPlayingReports::playing(const Music& music) {
+  // A record without a title reads as no track in the pages; sent after an empty record it
+  // would be a second empty one.
+  if (!is_track_title(music.track_name)) return no_track();
   if (music == last_) return std::nullopt;
   last_ = music;
   no_music_ = false;

@@ -21,7 +21,8 @@ class NowPlayingReports {
   std::optional<Report> player_absent();
   // The player is there but reading it failed (no current track).
   std::optional<Report> no_track();
-  // The player plays `music`.
+  // The player plays `music`; a record whose title is no track title (is_track_title) counts
+  // as no_track().
   std::optional<Report> playing(const Music& music);
 
  private:

@@ -57,7 +57,29 @@ bool is_white_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Characters a player's text must not carry into a page: C0 controls other than the white
+// space a page's layout folds into a space (tab, line feed, form feed, carriage return), DEL,
+// the C1 controls, and the bidirectional formatting characters (marks, embeddings, overrides,
+// isolates), which reorder the text drawn after them.
+bool is_hidden_control(char32_t c) {
+  if (c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D) return false;
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
+
+std::string without_hidden_controls(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const Sequence sequence = next_sequence(text.substr(i));
+    if (!sequence.valid || !is_hidden_control(decode_at(text, i, sequence.length)))
+      plain.append(text.substr(i, sequence.length));
+    i += sequence.length;
+  }
+  return plain;
+}
 
 bool is_valid_utf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {

@@ -96,7 +96,7 @@ for (const [name, entry] of Object.entries(commands)) {
   if (!snake.test(name)) fail(`command name "${name}" is not lower snake case`);
   if (!isObject(entry)) fail(`command "${name}" is not an object`);
   for (const key of Object.keys(entry)) {
-    if (!["args", "reply", "runs"].includes(key)) fail(`command "${name}" has the unknown key "${key}"`);
+    if (!["args", "reply", "runs", "queue", "merges"].includes(key)) fail(`command "${name}" has the unknown key "${key}"`);
   }
   if (!isObject(entry.args)) fail(`command "${name}" needs "args", an object (empty when it takes none)`);
   for (const [arg, kind] of Object.entries(entry.args)) {
@@ -105,6 +105,13 @@ for (const [name, entry] of Object.entries(commands)) {
   }
   replyType(entry.reply, `command "${name}"`);
   if (entry.runs !== "in_order" && entry.runs !== "async") fail(`command "${name}" runs ${JSON.stringify(entry.runs)}, not "in_order" or "async"`);
+  // An in-order command may run on a queue of its own (a slow party's commands), where waiting
+  // calls of one merge group fold into one.
+  for (const key of ["queue", "merges"]) {
+    if (key in entry && !(typeof entry[key] === "string" && snake.test(entry[key]))) fail(`command "${name}": "${key}" is not a lower snake case name`);
+  }
+  if ("queue" in entry && entry.runs !== "in_order") fail(`command "${name}" runs on a queue of its own but not in order`);
+  if ("merges" in entry && !("queue" in entry)) fail(`command "${name}" merges but has no queue of its own`);
 }
 
 if (typeof schema.model_label !== "string" || schema.model_label === "") fail(`"model_label" is not a non-empty text`);

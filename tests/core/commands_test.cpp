@@ -10,6 +10,8 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "shell/main_thread.hpp"
 
@@ -136,7 +138,8 @@ TEST_F(CommandsTest, KeystrokeCommandsRejectWhenNoDisplayCanBeOpened) {
 TEST_F(CommandsTest, HideNotchRepliesNull) { EXPECT_EQ(*call("hide_notch"), Json(nullptr)); }
 
 // While a child process of a command takes seconds, the main loop keeps dispatching: a
-// 16 ms timeout on it never waits long, and the calls still answer in arrival order.
+// 16 ms timeout on it never waits long. The shared in-order commands answer in arrival
+// order; the player's commands, on a queue of their own, answer without waiting for them.
 TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
   FakeTools tools;
   tools.add("open", "sleep 3");
@@ -177,20 +180,22 @@ TEST_F(CommandsTest, BlockingCommandsLeaveTheMainLoopRunningAndAnswerInOrder) {
   g_main_loop_unref(loop.loop);
 
   std::printf("longest gap of a 16 ms timeout while open took 3 s: %.1f ms\n", static_cast<double>(loop.longest_gap) / 1000.0);
-  EXPECT_EQ(loop.answered, calls);
+  // play and pause ran during the 3 s open; get_preferences waited for it.
+  EXPECT_EQ(loop.answered, (std::vector<std::string>{"play", "pause", "open_accessibility_automation", "get_preferences"}));
   // 3 s would show the loop blocked on the child; a loaded machine may add some delay.
   EXPECT_LT(loop.longest_gap, 1'000'000);
 }
 
-// Two media buttons pressed quickly reach the player in the order they were pressed,
-// even when the first script is the slower one.
+// Media buttons pressed quickly reach the player in the order they were pressed, even
+// when the first script is the slower one. No two neighbours share a merge group (play
+// and pause do), so every press runs.
 TEST_F(CommandsTest, MediaCommandsReachThePlayerInArrivalOrder) {
   FakeTools tools;
   const auto order = home_.path() / "order";
   tools.add("osascript", "case \"$2\" in *\"to play\") sleep 0.5;; esac\necho \"$2\" >> '" + order.string() + "'");
   tools.add("sysctl", "printf 'hw.model: Mac15,3\\n'");
   std::vector<std::future<platform::Result<Json>>> replies;
-  for (const char* name : {"play", "pause", "next_track", "previous_track"}) {
+  for (const char* name : {"play", "next_track", "pause", "previous_track"}) {
     auto reply = std::make_shared<std::promise<platform::Result<Json>>>();
     replies.push_back(reply->get_future());
     table_->dispatch(name, Json::object(), shell::CallContext{state_.app, "main"},
@@ -200,9 +205,9 @@ TEST_F(CommandsTest, MediaCommandsReachThePlayerInArrivalOrder) {
   const std::string seen = testing::read_file(order);
   const auto at = [&](const char* verb) { return seen.find(verb); };
   ASSERT_NE(at("to play"), std::string::npos) << seen;
-  EXPECT_LT(at("to play"), at("to pause")) << seen;
-  EXPECT_LT(at("to pause"), at("to next track")) << seen;
-  EXPECT_LT(at("to next track"), at("to previous track")) << seen;
+  EXPECT_LT(at("to play"), at("to next track")) << seen;
+  EXPECT_LT(at("to next track"), at("to pause")) << seen;
+  EXPECT_LT(at("to pause"), at("to previous track")) << seen;
 }
 
 TEST(SetupWindowRuleDeathTest, ClosingBeforeThePermissionEndsTheProcessWithStatusZero) {

@@ -138,6 +138,39 @@ TEST(MusicFromPlayer, MissingFieldsStayEmptyAndNoTitleIsNoMusic) {
   }
 }
 
+// Hidden controls never reach a record: C0 (but the white space a page folds), DEL, C1 and the
+// bidirectional formatting characters are taken out of every text; a title of them alone is
+// no track, and such a player loses the choice to one with a track.
+TEST(MusicFromPlayer, HiddenControlsAreStripped) {
+  MediaPlayer p;
+  p.bus_name = "org.mpris.MediaPlayer2.x";
+  p.playback_status = "Playing";
+  p.title = "\x1B[31mRed\x07 \xE2\x80\xAEthgir\xE2\x80\xAC\xE2\x81\xA6iso\xE2\x81\xA9\xC2\x85";
+  p.album = std::string("Tab\tkept\x00lost", 13);
+  p.artists = {"\xD8\x9C\xE2\x80\x8F" "A\x7F"};
+  p.track_number = 4;
+  auto music = music_from_player(p, [](std::string_view) { return std::string(); });
+  ASSERT_TRUE(music);
+  EXPECT_EQ(music->track_name, "[31mRed thgiriso");
+  EXPECT_EQ(music->album_name, std::string("Tab\tkeptlost"));
+  EXPECT_EQ(music->artist_name, "A");
+  for (const char* title : {"\x01\x02", "\xE2\x80\xAE", " \x1B \t"}) {
+    p.title = title;
+    auto none = music_from_player(p, [](std::string_view) { return std::string(); });
+    ASSERT_FALSE(none) << title;
+    EXPECT_EQ(none.error().text, "No music is playing");
+    MediaPlayer with_track = p;
+    with_track.bus_name = "org.mpris.MediaPlayer2.y";
+    with_track.title = "Real";
+    with_track.playback_status = "Paused";
+    EXPECT_EQ(choose_player({p, with_track}, MusicApp::MUSIC)->bus_name, "org.mpris.MediaPlayer2.y") << title;
+  }
+  // The script backend's records follow the same rule.
+  auto scripted = parse_now_playing(std::string_view("\x01So\xE2\x80\x8Eng|Al\x1F|Ar|playing\x07|3\x00|x\n", 30));
+  ASSERT_TRUE(scripted);
+  EXPECT_EQ(*scripted, (Music{"Song", "Al", "Ar", "x\n", "3", "playing"}));
+}
+
 // The player calls `call` records, answering each with `answer`.
 class RecordingPlayers final : public platform::MediaPlayers {
  public:
@@ -262,7 +295,9 @@ TEST(NowPlayingReports, TheSameStatesAsThePoller) {
 // sent; "No music!" only for a track that ended.
 TEST(NowPlayingReports, NeverTheEmptyRecordTwiceInARow) {
   const Music a{.track_name = "A", .player_state = "playing"};
-  enum Step { Absent, NoTrack, Playing };
+  // A title of hidden controls and white space alone: the pages show no track for it.
+  const Music untitled{.track_name = "\x01\xE2\x80\xAE \x7F\t", .artist_name = "Artist", .player_state = "playing"};
+  enum Step { Absent, NoTrack, Playing, Untitled };
   struct Case {
     const char* what;
     std::vector<Step> steps;
@@ -273,6 +308,8 @@ TEST(NowPlayingReports, NeverTheEmptyRecordTwiceInARow) {
       {"a track ends, then the player goes", {Playing, NoTrack, Absent, NoTrack}, {"record", "empty+line", "-", "-"}},
       {"no track at start, then absent", {NoTrack, Absent, Absent}, {"empty+line", "-", "-"}},
       {"playing, absent, playing, absent", {Playing, Absent, Playing, Absent}, {"record", "empty", "record", "empty"}},
+      {"a track without a title is no track", {Playing, Untitled, NoTrack, Absent}, {"record", "empty+line", "-", "-"}},
+      {"the player goes, then one without a title, then none", {Playing, Absent, Untitled, Absent}, {"record", "empty", "-", "-"}},
   };
   for (const Case& c : cases) {
     NowPlayingReports reports;
@@ -283,6 +320,7 @@ TEST(NowPlayingReports, NeverTheEmptyRecordTwiceInARow) {
         case Absent: report = reports.player_absent(); break;
         case NoTrack: report = reports.no_track(); break;
         case Playing: report = reports.playing(a); break;
+        case Untitled: report = reports.playing(untitled); break;
       }
       std::string seen = "-";
       if (report) {

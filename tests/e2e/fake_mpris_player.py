@@ -11,14 +11,16 @@ com.vellumbar.test.FakePlayer on /org/mpris/MediaPlayer2:
                       "desktop_entry": "x", "identity": "Fake player",
                       "can_go_previous": true, "can_go_next": true,
                       "signal": "values" | "invalidate" | "none",
-                      "hang": ["Play", ...],
+                      "hang": ["Play", ...], "delay": {"Play": 2.5, ...},
                       "flood": {"changes": N, "every_ms": M, "covers": [artUrl, ...]}}
                      A flood changes the track N times, one every M ms (0: as fast as the
                      loop can), each change a new title with the next of the covers; it
                      prints "flood done" at its end.
                      Metadata values keep their JSON kind on the bus: text is "s", a list
                      of texts "as", a whole number "i" (so a test can send wrong types).
-                     Methods named in "hang" are never answered.
+                     Methods named in "hang" are never answered; those in "delay"
+                     are answered that many seconds after they were called (each
+                     call on its own, as a player busy elsewhere would).
   Calls() -> s       the MPRIS methods called so far, as a JSON list of names
   Quit()             gives the name up and ends
 """
@@ -55,6 +57,7 @@ class Player(dbus.service.Object):
         self.loop = loop
         self.calls = []
         self.hang = []
+        self.delay = {}
         self.held = []  # replies never sent
         self.status = 'Stopped'
         self.metadata = {}
@@ -121,6 +124,8 @@ class Player(dbus.service.Object):
             self.hang = state['hang']
         if 'flood' in state:
             self.start_flood(state['flood'])
+        if 'delay' in state:
+            self.delay = state['delay']
         how = state.get('signal', 'values')
         if not emit or not changed or how == 'none':
             return
@@ -133,6 +138,8 @@ class Player(dbus.service.Object):
         self.calls.append(name)
         if name in self.hang:
             self.held.append(ok)
+        elif name in self.delay:
+            GLib.timeout_add(int(self.delay[name] * 1000), lambda: ok() and False)
         else:
             ok()
 

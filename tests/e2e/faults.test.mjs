@@ -2,7 +2,9 @@
 // a player tool (osascript) that hangs, dies by a signal, floods its output or writes
 // invalid UTF-8; no sysctl and no open; an xdg-open that never ends; no home at all; a
 // preferences folder the program may not write; a full disk; a player's cover that declares
-// gigapixels, and a flood of track changes with large covers. In every case the program
+// gigapixels, and a flood of track changes with large covers; and on the desktop's players: a
+// player slow to answer, the pages' web process killed, a burst of track changes with both
+// windows open. In every case the program
 // keeps running, answers the case's call as the table says, logs a clear line, and then
 // still answers every command.
 //
@@ -13,10 +15,14 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
-import { Session, waitFor, tmpfsMountSkipReason } from './harness.mjs';
+import { Session, sleep, waitFor, tmpfsMountSkipReason } from './harness.mjs';
 
 const PAGE = 'vellumbar://localhost/';
+const SETTINGS = 'vellumbar://localhost/settings';
+const fakePlayer = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fake_mpris_player.py');
+const VLC = 'org.mpris.MediaPlayer2.vlc';
 const FOLDER = 'com.vellumbar.Amber-Lagoon';
 const NO_FOLDER = 'there is no folder for them (XDG_CONFIG_HOME and HOME are unset, and the user database has no home for this user)';
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -103,7 +109,7 @@ function withPlayer(session) {
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(path.join(folder, 'preferences.json'), '{"music_app":"MUSIC","accessibility_permission":true}');
   session.options.beforeProgram = async (s) => {
-    s.player = s.helper('/usr/bin/python3', [path.join(import.meta.dirname, 'fake_mpris_player.py'), 'vlc',
+    s.player = s.helper('/usr/bin/python3', [fakePlayer, 'vlc',
       JSON.stringify({ status: 'Playing', metadata: { 'xesam:title': 'First' } })], { DBUS_SESSION_BUS_ADDRESS: s.busAddress });
     await waitFor(() => s.player.output().includes('ready'), { timeout: 10000, what: 'the fake player' });
   };
@@ -201,6 +207,40 @@ async function flood(session, { pageStopped = false } = {}) {
     console.log(`cover flood: core private dirty ${session.dirtyBefore.toFixed(1)} MiB before, ${session.dirtyPeak.toFixed(1)} MiB at most during it`);
   }
 }
+
+// The desktop's players: a fake VLC on the session's private bus, playing, and the program
+// following it. `setStates` gives it states in turn over one bus connection, as fast as it answers.
+worlds.players = () => {
+  const session = new Session({
+    beforeProgram: async (s) => {
+      s.player = s.helper('/usr/bin/python3', [fakePlayer, 'vlc', JSON.stringify({ status: 'Playing', metadata: { 'xesam:title': 'Track 0', 'xesam:artist': ['Artist'] } })],
+        { DBUS_SESSION_BUS_ADDRESS: s.busAddress });
+      await waitFor(() => s.player.output().includes('ready'), { timeout: 10000, what: 'the fake player' });
+    },
+  });
+  const config = path.join(session.home, '.config', FOLDER);
+  fs.mkdirSync(config, { recursive: true });
+  fs.writeFileSync(path.join(config, 'preferences.json'), '{"music_app":"MUSIC","accessibility_permission":true}');
+  session.setStates = (states) => execFileSync('/usr/bin/python3', ['-c', `import dbus, json, sys
+player = dbus.Interface(dbus.SessionBus().get_object('${VLC}', '/org/mpris/MediaPlayer2'), 'com.vellumbar.test.FakePlayer')
+for state in json.loads(sys.argv[1]):
+    player.SetState(json.dumps(state))
+`, JSON.stringify(states)], { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: session.busAddress }, stdio: ['ignore', 'ignore', 'inherit'] });
+  session.playerCalls = () => {
+    const text = session.gdbus('call', '--dest', VLC, '--object-path', '/org/mpris/MediaPlayer2', '--method', 'com.vellumbar.test.FakePlayer.Calls');
+    return JSON.parse(text.slice(text.indexOf("'") + 1, text.lastIndexOf("'")));
+  };
+  return session;
+};
+
+// In a page: the "storage" events for "music" counted from now on.
+const countMusicStorage = `(() => {
+  window.__musicChanges = 0;
+  if (!window.__countingMusic) window.addEventListener('storage', (event) => { if (event.key === 'music') window.__musicChanges++; });
+  window.__countingMusic = true;
+  return true;
+})()`;
+const shownTitle = `document.querySelector('[data-testid="title"]')?.textContent ?? null`;
 
 // Runs the program as `user` (a name or a number), through setpriv. `env` entries that are
 // null are removed from its environment.
@@ -332,6 +372,64 @@ const cases = [
       assert.ok(s.dirtyPeak - s.dirtyBefore <= FLOOD_PEAK_MIB, `the core's private dirty memory rose by ${(s.dirtyPeak - s.dirtyBefore).toFixed(1)} MiB during the flood (at most ${FLOOD_PEAK_MIB})`);
     },
   })),
+  // The desktop's players. A play the player answers after 3 s holds only the player's own
+  // commands: get_preferences, an in-order command of another queue, answers meanwhile.
+  {
+    name: 'the player answers slowly', world: 'players',
+    arrange: async (s) => {
+      s.setStates([{ delay: { Play: 3 } }]);
+      const before = s.playerCalls().length;
+      s.slowPlay = s.call(PAGE, 'play').then((answer) => { s.slowPlayAnswered = true; return answer; });
+      await waitFor(() => s.playerCalls().length > before, { what: 'Play to reach the player' });
+    },
+    call: ['get_preferences'], reply: { ok: true, value: { music_app: 'MUSIC', accessibility_permission: true } },
+    check: async (s) => {
+      assert.equal(s.slowPlayAnswered, undefined, 'get_preferences answered only after the slow play');
+      assertReply(await s.slowPlay, { ok: true, value: null }, 'the slow play');
+      s.setStates([{ delay: {} }]);
+    },
+  },
+  {
+    // The notch page and the settings window through a burst of track changes: both end on
+    // the current record, and local storage carries no "music" between them once it is over.
+    name: 'a burst of track changes with both windows open', world: 'players',
+    arrange: async (s) => {
+      assert.equal((await s.call(PAGE, 'open_settings_window')).ok, true);
+      await s.target(SETTINGS);
+      s.setStates(Array.from({ length: 30 }, (_, n) => ({ metadata: { 'xesam:title': `Burst ${n + 1}`, 'xesam:artist': ['Artist'] } })));
+    },
+    call: ['get_music_data', { app: 'Music' }],
+    reply: { ok: true, value: { track_name: 'Burst 30', album_name: '', artist_name: 'Artist', artwork_url: '', track_number: '', player_state: 'playing', can_go_previous: true, can_go_next: true } },
+    check: async (s) => {
+      for (const page of [PAGE, SETTINGS]) {
+        await waitFor(async () => (await s.evaluate(page, shownTitle)) === 'Burst 30', { what: `${page} to show the last track` });
+        await s.evaluate(page, countMusicStorage);
+      }
+      await sleep(2000);  // a quiet spell in which an echo between the windows would show
+      assert.deepEqual([await s.evaluate(PAGE, 'window.__musicChanges'), await s.evaluate(SETTINGS, 'window.__musicChanges')], [0, 0],
+        '"music" storage events after the burst (notch, settings)');
+    },
+  },
+  {
+    // As a crash or an out-of-memory kill would end it: the pages load again in a new process.
+    name: 'the pages\' web process is killed', world: 'players',
+    arrange: async (s) => {
+      const [pid] = await waitFor(() => { const all = webProcesses(s.program.pid); return all.length ? all : undefined; }, { what: 'a web process' });
+      process.kill(pid, 'SIGKILL');
+      s.disconnect();
+      await waitFor(async () => {
+        const live = webProcesses(s.program.pid);
+        if (!live.length || live.includes(pid)) return false;
+        return (await s.evaluate(PAGE, 'document.readyState', { timeout: 2000 }).catch(() => null)) === 'complete';
+      }, { timeout: 30000, what: 'the notch page in a new web process' });
+    },
+    call: ['get_music_data', { app: 'Music' }],
+    reply: { ok: true, value: { track_name: 'Burst 30', album_name: '', artist_name: 'Artist', artwork_url: '', track_number: '', player_state: 'playing', can_go_previous: true, can_go_next: true } },
+    log: /^web process of window "main" ended \(crashed\)$/m,
+    check: async (s) => {
+      await waitFor(async () => (await s.evaluate(PAGE, shownTitle)) === 'Burst 30', { what: 'the new page to show the track' });
+    },
+  },
 ];
 
 const running = new Map();  // world → started session

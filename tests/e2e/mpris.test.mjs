@@ -329,11 +329,12 @@ test('a player that never answers: the call fails after its bound, the UI thread
   setState('mpv', { hang: ['Play', 'Pause'] });
   const started = Date.now();
   const pending = reply('play');
-  // Meanwhile the UI thread still answers at once; the program's commands keep their
-  // arrival order, so get_preferences answers after play.
+  // Meanwhile the UI thread still answers at once, and so do the commands that are not the
+  // player's: they wait on a worker apart from its queue.
   const queued = reply('get_preferences');
   assert.equal((await session.call(PAGE, 'plugin:app|name')).value, 'vellumbar');
   assert.ok(Date.now() - started < 3000, 'answered while play waits');
+  assert.equal(await Promise.race([queued.then(() => 'get_preferences'), pending.then(() => 'play')]), 'get_preferences');
   const refused = await pending;
   assert.deepEqual((await queued).value, { music_app: 'MUSIC', accessibility_permission: true });
   assert.equal(refused.ok, false);
@@ -519,6 +520,26 @@ test('the panel\'s "Open the player" with VLC: the notch stays open and says why
   await waitFor(async () => (await session.evaluateJson(PAGE, 'window.__hovered')).includes(false), { what: 'the notch to be told to close' });
   assert.equal(await session.evaluate(PAGE, alert), null);
   assert.deepEqual(callsOf('vlc').slice(calls), ['Play', 'Raise', 'Play', 'Raise']);
+});
+
+test('a slow player holds only its own commands, and the presses waiting behind it merge', async () => {
+  setState('vlc', { delay: { Play: 2, Pause: 2, Next: 2 } });
+  const before = callsOf('vlc').length;
+  const started = Date.now();
+  const answeredAt = (promise) => promise.then((answer) => ({ answer, ms: Date.now() - started }));
+  const first = answeredAt(reply('play'));
+  await waitFor(() => callsOf('vlc').length > before, { what: 'the first Play to reach the player' });
+  // Pressed again and again while the player has not answered: a play/pause behind a waiting
+  // one takes its place (the last press wins), and several nexts become one.
+  const presses = ['pause', 'play', 'next_track', 'next_track', 'next_track'].map((cmd) => answeredAt(reply(cmd)));
+  const preferences = await answeredAt(reply('get_preferences'));
+  const playing = await Promise.all([first, ...presses]);
+  console.log(`get_preferences answered after ${preferences.ms} ms; the presses after ${playing.map((p) => p.ms).join(', ')} ms`);
+  assert.deepEqual(preferences.answer.value, { music_app: 'MUSIC', accessibility_permission: true });
+  assert.ok(preferences.ms < playing[0].ms, 'get_preferences answered before the first play');
+  for (const { answer } of playing) assert.deepEqual({ ok: answer.ok, value: answer.value }, { ok: true, value: null });
+  assert.deepEqual(callsOf('vlc').slice(before), ['Play', 'Play', 'Next']);
+  setState('vlc', { delay: {} });
 });
 
 test('the program is still running', () => {

@@ -117,6 +117,10 @@ describe("the generator", () => {
     ["a command without its arguments", (s) => delete s.commands.play.args, 'command "play" needs "args"'],
     ["a command that runs nowhere known", (s) => (s.commands.play.runs = "main"), 'command "play" runs "main"'],
     ["a misspelt key of a command", (s) => (s.commands.play.replies = "null"), 'command "play" has the unknown key "replies"'],
+    ["a queue of its own for a command not in order", (s) => (s.commands.play.runs = "async"), 'command "play" runs on a queue of its own but not in order'],
+    ["merging without a queue of its own", (s) => delete s.commands.play.queue, 'command "play" merges but has no queue of its own'],
+    ["a queue name the core cannot look up", (s) => (s.commands.play.queue = ""), 'command "play": "queue" is not a lower snake case name'],
+    ["a merge group that is not a name", (s) => (s.commands.play.merges = ["play"]), 'command "play": "merges" is not a lower snake case name'],
   ])("refuses %s", (_name, change, message) => {
     const run = generate(change);
     expect(run.status).not.toBe(0);
