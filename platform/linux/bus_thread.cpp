@@ -2,19 +2,8 @@
 #include "platform/linux/bus_thread.hpp"
 
 #include "platform/media_players.hpp"
-#include "platform/thread_name.hpp"
 
 namespace platform {
-namespace {
-
-gboolean run_task(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
-
-}  // namespace
 
 std::string bus_error_text(GError* error) {
   if (error == nullptr) return "unknown error";
@@ -51,26 +40,9 @@ Result<std::unique_ptr<BusThread>> BusThread::start(std::string name, GBusType b
 }
 
 BusThread::BusThread(glib::Object<GDBusConnection> connection, std::string name)
-    : connection_(std::move(connection)), context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
-  thread_ = std::thread([this, name = std::move(name)] {
-    name_this_thread(name);
-    g_main_context_push_thread_default(context_);
-    g_main_loop_run(loop_);
-    g_main_context_pop_thread_default(context_);
-  });
-}
+    : connection_(std::move(connection)), thread_(std::move(name), [] {}) {}
 
-BusThread::~BusThread() {
-  invoke([this] { g_main_loop_quit(loop_); });
-  if (thread_.joinable()) thread_.join();
-  g_main_loop_unref(loop_);
-  g_main_context_unref(context_);
-}
-
-void BusThread::invoke(std::function<void()> task) {
-  g_main_context_invoke_full(context_, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-                             delete_task);
-}
+void BusThread::invoke(std::function<void()> task) { thread_.invoke(std::move(task)); }
 
 Result<glib::Variant> call_bus(GDBusConnection* connection, const char* destination, const char* path,
                                const char* interface, const char* method, GVariant* parameters,

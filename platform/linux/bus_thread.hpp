@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/glib/owned.hpp"
+#include "platform/linux/context_thread.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
@@ -19,7 +19,6 @@ class BusThread {
   // Connects to the bus, then starts the thread. Fails with the reason when there is no
   // such bus (or it does not answer within `bus_call_timeout`).
   static Result<std::unique_ptr<BusThread>> start(std::string name, GBusType bus = G_BUS_TYPE_SESSION);
-  ~BusThread();
   BusThread(const BusThread&) = delete;
   BusThread& operator=(const BusThread&) = delete;
 
@@ -31,9 +30,7 @@ class BusThread {
   BusThread(glib::Object<GDBusConnection> connection, std::string name);
 
   glib::Object<GDBusConnection> connection_;
-  GMainContext* context_;
-  GMainLoop* loop_;
-  std::thread thread_;
+  ContextThread thread_;  // last: it ends before the connection goes
 };
 
 // A private connection to the session bus, for calls from a worker thread.

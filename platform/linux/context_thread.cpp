@@ -42,6 +42,11 @@ ContextThread::~ContextThread() {
   g_main_context_unref(context_);
 }
 
+void ContextThread::invoke(std::function<void()> task) {
+  g_main_context_invoke_full(context_, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
+                             delete_task);
+}
+
 void ContextThread::after(unsigned delay_ms, std::function<void()> task) {
   GSource* source = g_timeout_source_new(delay_ms);
   g_source_set_callback(source, run_task, new std::function<void()>(std::move(task)), delete_task);

@@ -21,6 +21,8 @@ class ContextThread {
   ContextThread& operator=(const ContextThread&) = delete;
 
   GMainContext* context() const { return context_; }
+  // Runs `task` on the thread (at once when called there).
+  void invoke(std::function<void()> task);
   // Calls `task` once after `delay_ms` on the thread.
   void after(unsigned delay_ms, std::function<void()> task);
 

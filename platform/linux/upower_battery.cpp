@@ -41,21 +41,12 @@ class UPowerBatteryWatch final : public BatteryWatch {
 
  private:
   void start() {
-    glib::ErrorPtr error;
-    glib::String address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, glib::out(error)));
-    if (address) {
-      connection_.reset(g_dbus_connection_new_for_address_sync(
-          address.get(),
-          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-          nullptr, nullptr, glib::out(error)));
-    }
-    if (!connection_) {
-      if (!said_no_system_bus.exchange(true))
-        log_error("No system bus (", bus_error_text(error.get()), "): the battery is not shown");
+    auto connected = connect_bus(G_BUS_TYPE_SYSTEM);
+    if (!connected) {
+      if (!said_no_system_bus.exchange(true)) log_error(connected.error().text, ": the battery is not shown");
       return;
     }
-    g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
+    connection_ = std::move(*connected);
     subscription_ = g_dbus_connection_signal_subscribe(
         connection_.get(), upower_name, "org.freedesktop.DBus.Properties", "PropertiesChanged", display_device,
         device_interface, G_DBUS_SIGNAL_FLAGS_NONE, &UPowerBatteryWatch::on_properties_changed, this, nullptr);

@@ -1,17 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { loadPage, storageChange } from "./page";
+import { loadPage, playingTrack as track, storageChange } from "./page";
 import { settle, ShellDouble } from "./shell-double";
 
 type Page = Awaited<ReturnType<typeof loadPage>>;
-
-const track = (name: string) => ({
-  track_name: name,
-  album_name: "Vellum Sessions",
-  artist_name: "The Folds",
-  artwork_url: "",
-  track_number: "1",
-  player_state: "playing",
-});
 
 let page: Page;
 let shell: ShellDouble;

@@ -25,3 +25,13 @@ export const emptyMusicStore = {
   track_number: 0,
   player_state: "",
 };
+
+/** A playing track's record as the core sends it in "music". */
+export const playingTrack = (track_name: string) => ({
+  track_name,
+  album_name: "Vellum Sessions",
+  artist_name: "The Folds",
+  artwork_url: "",
+  track_number: "1",
+  player_state: "playing",
+});

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { loadPage, storageChange } from "./page";
+import { loadPage, playingTrack as track, storageChange } from "./page";
 import { settle } from "./shell-double";
 
 type Page = Awaited<ReturnType<typeof loadPage>>;
@@ -57,15 +57,6 @@ class TwoWindows {
     return [...this.inbox.values()].reduce((sum, events) => sum + events.length, 0);
   }
 }
-
-const track = (track_name: string) => ({
-  track_name,
-  album_name: "Vellum Sessions",
-  artist_name: "The Folds",
-  artwork_url: "",
-  track_number: "1",
-  player_state: "playing",
-});
 
 let windows: TwoWindows;
 let notch: Page;
