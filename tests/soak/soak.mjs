@@ -326,6 +326,47 @@ function fds(pid) {
   }
 }
 
+// What a process's descriptors are, by kind ({kind: count}): files by path, pipes, event and timer
+// descriptors, and sockets, the TCP ones to the test's inspector told apart from the others.
+function fdKinds(pid) {
+  const inspectorSockets = new Set();
+  for (const table of ['tcp', 'tcp6']) {
+    try {
+      for (const line of fs.readFileSync(`/proc/${pid}/net/${table}`, 'utf8').split('\n').slice(1)) {
+        const fields = line.trim().split(/\s+/);
+        if (fields.length < 10) continue;
+        const port = parseInt(fields[1].split(':').pop(), 16);
+        if (port === session.options.inspectorPort) inspectorSockets.add(fields[9]);
+      }
+    } catch {
+      // no such table
+    }
+  }
+  const kinds = {};
+  let names = [];
+  try {
+    names = fs.readdirSync(`/proc/${pid}/fd`);
+  } catch {
+    return kinds;
+  }
+  for (const fd of names) {
+    let target;
+    try {
+      target = fs.readlinkSync(`/proc/${pid}/fd/${fd}`);
+    } catch {
+      continue;
+    }
+    const socket = target.match(/^socket:\[(\d+)\]$/);
+    const kind = socket ? (inspectorSockets.has(socket[1]) ? 'socket (inspector)' : 'socket')
+      : target.startsWith('pipe:') ? 'pipe' : target.replace(/^anon_inode:/, '').replace(/\[\d+\]$/, '');
+    kinds[kind] = (kinds[kind] ?? 0) + 1;
+  }
+  return kinds;
+}
+const kindsGrowth = (first, last) => Object.keys({ ...first, ...last })
+  .map((kind) => [kind, (last[kind] ?? 0) - (first[kind] ?? 0)]).filter(([, d]) => d !== 0)
+  .map(([kind, d]) => `${kind} ${d > 0 ? '+' : ''}${d}`).join(', ') || 'none';
+
 // Every process below `root`, found through the process list.
 function descendants(root) {
   const all = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map((pid) => status(Number(pid))).filter(Boolean);
@@ -345,14 +386,25 @@ function sample() {
   const web = below.filter((p) => 'WebKitWebProcess'.startsWith(p.name) && p.name.length >= 15);
   const network = below.filter((p) => 'WebKitNetworkProcess'.startsWith(p.name) && p.name.length >= 15);
   const others = below.filter((p) => p.ppid === core && !web.includes(p) && !network.includes(p));
+  const coreFdKinds = fdKinds(core);
+  // The test's own connections to the inspector end in the core; they are the harness's, not the
+  // program's, so they are shown apart and left out of the descriptors' margin.
+  const inspectorSockets = coreFdKinds['socket (inspector)'] ?? 0;
   return {
+    coreFdKinds,
+    inspectorSockets,
+    webFdKinds: web.map((p) => fdKinds(p.pid)).reduce((all, kinds) => {
+      for (const [kind, count] of Object.entries(kinds)) all[kind] = (all[kind] ?? 0) + count;
+      return all;
+    }, {}),
+    coreFds: fds(core),
     corePssMiB: pssMiB(core),
     webPssMiB: web.reduce((sum, p) => sum + pssMiB(p.pid), 0),
     coreMiB: dirtyMiB(core),
     webMiB: web.reduce((sum, p) => sum + dirtyMiB(p.pid), 0),
     networkMiB: network.reduce((sum, p) => sum + pssMiB(p.pid), 0),
     webProcesses: web.length,
-    fds: fds(core) + web.reduce((sum, p) => sum + fds(p.pid), 0),
+    fds: fds(core) - inspectorSockets + web.reduce((sum, p) => sum + fds(p.pid), 0),
     threads: status(core).threads + web.reduce((sum, p) => sum + p.threads, 0),
     children: others.length,
     childNames: others.map((p) => p.name),
@@ -422,7 +474,7 @@ const showCategories = () => (latestCategories
 
 const show = (s) => `PSS core ${s.corePssMiB.toFixed(1)} MiB, web ${s.webPssMiB.toFixed(1)} MiB (${s.webProcesses} process${s.webProcesses === 1 ? '' : 'es'}); `
   + `private dirty core ${s.coreMiB.toFixed(1)} MiB, web ${s.webMiB.toFixed(1)} MiB; `
-  + `network ${s.networkMiB.toFixed(1)} MiB, fds ${s.fds}, threads ${s.threads}, children ${s.children}${s.children ? ` (${s.childNames.join(', ')})` : ''}, `
+  + `network ${s.networkMiB.toFixed(1)} MiB, fds ${s.fds} (core ${s.coreFds - s.inspectorSockets}; the test's inspector sockets ${s.inspectorSockets} besides), threads ${s.threads}, children ${s.children}${s.children ? ` (${s.childNames.join(', ')})` : ''}, `
   + `zombies ${s.zombies.length}${showCategories()}`;
 
 let failed = false;
@@ -519,6 +571,9 @@ try {
   console.log(`PSS growth: core ${(last.corePssMiB - first.corePssMiB).toFixed(1)} MiB, web ${(last.webPssMiB - first.webPssMiB).toFixed(1)} MiB`);
   console.log(`growth over ${minutesRun.toFixed(1)} min (private dirty): core ${growth.coreMiB.toFixed(1)} MiB (${(growth.coreMiB / minutesRun).toFixed(2)} MiB/min), `
     + `web ${growth.webMiB.toFixed(1)} MiB (${(growth.webMiB / minutesRun).toFixed(2)} MiB/min), fds ${growth.fds}, threads ${growth.threads}, children ${growth.children}`);
+  if (growth.fds || last.inspectorSockets !== first.inspectorSockets) {
+    console.log(`descriptors by kind, growth: core ${kindsGrowth(first.coreFdKinds, last.coreFdKinds)}; web ${kindsGrowth(first.webFdKinds, last.webFdKinds)}`);
+  }
   for (const [name, allowed] of Object.entries(MARGIN)) {
     if (growth[name] > allowed) {
       console.log(`FAIL: ${name} grew by ${growth[name].toFixed(1)}, more than the ${allowed} allowed`);
