@@ -1,7 +1,7 @@
 // The program stays responsive while the outside world is slow: with osascript, open
 // and xdg-open each taking seconds, the main loop keeps answering the pages, the notch
-// still expands under the pointer, the blocked commands answer in arrival order, and a
-// burst of link openings runs only a few handlers at once.
+// still expands under the pointer, the player's commands answer in arrival order beside the
+// others, and a burst of link openings runs only a few handlers at once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -50,8 +50,9 @@ const longestRoundTrip = (count) => session.evaluate(MAIN_PAGE, `(async () => {
 test('while a media script and the settings opener take 3 s each, the windows keep working', async () => {
   session.movePointer(...BELOW_PANEL);
   // The three calls leave the page in this order from one script: separate inspector calls
-  // could reach the page in any order.
-  const ordered = ['play', 'open_accessibility_automation', 'pause'].map((cmd, n) => callExpression(cmd, {}, `ordered-${n}`));
+  // could reach the page in any order. Play and next are of different kinds, so the player's
+  // queue merges neither into the other.
+  const ordered = ['play', 'open_accessibility_automation', 'next_track'].map((cmd, n) => callExpression(cmd, {}, `ordered-${n}`));
   const replies = session.evaluateJson(MAIN_PAGE, `Promise.all([${ordered.join(', ')}])`, { timeout: 30000 });
   await waitFor(() => session.calls('osascript').some((call) => call[1]?.endsWith('to play')), { what: 'the play script to start' });
   const started = Date.now();
@@ -69,8 +70,11 @@ test('while a media script and the settings opener take 3 s each, the windows ke
   assert.ok(longest < 1000, `a main-thread call waited ${longest} ms`);
 
   for (const reply of await replies) assert.equal(reply.ok, true, reply.error);
-  const ends = fs.readFileSync(marks, 'utf8').split('\n').filter((line) => line.startsWith('end'));
-  assert.deepEqual(ends.map((line) => line.split(' ').at(-1)), ['play', 'open', 'pause']);
+  const ends = fs.readFileSync(marks, 'utf8').split('\n').filter((line) => line.startsWith('end')).map((line) => line.split(' ').at(-1));
+  // The player's commands keep their order on their own queue ("to next track" after "to play");
+  // the settings opener runs on the shared one beside them, so it did not wait for the play.
+  assert.deepEqual(ends.filter((end) => end !== 'open'), ['play', 'track']);
+  assert.ok(ends.includes('open'), ends.join(', '));
   session.movePointer(...BELOW_PANEL);
   await session.notchHoveredCount(before + 2);
 });

@@ -98,7 +98,9 @@ describe('on sway at scale 1, over a full-screen window', () => {
     // A new toplevel goes behind the full-screen window in sway's tree: it is there, unsized.
     await waitFor(() => session.compositor.windows().some((w) => w.name === SETTINGS_TITLE), { what: 'the settings window' });
     await session.target(SETTINGS_PAGE);
-    assert.equal(await session.evaluate(SETTINGS_PAGE, 'document.readyState'), 'complete');
+    // The page is there once the inspector finds it; its images may still be loading.
+    await waitFor(async () => (await session.evaluate(SETTINGS_PAGE, 'document.readyState')) === 'complete',
+      { what: 'the settings page to finish loading' });
     await pointer.move(centre, 600);
   });
 
