@@ -73,7 +73,7 @@ platform::Result<void> write_display_options_file(const std::filesystem::path& f
 DisplayOptions DisplayOptionsStore::copy() {
   std::call_once(loaded_, [this] { value_ = loader_(); });
   std::lock_guard lock(mutex_);
-  return value_;
+  return *value_;
 }
 
 platform::Result<void> DisplayOptionsStore::change(const DisplayOptions& options) {

@@ -64,7 +64,9 @@ class DisplayOptionsStore {
   std::once_flag loaded_;
   std::mutex mutex_;       // guards value_ and listener_, never held across a save
   std::mutex save_mutex_;  // one save at a time, in the order of the changes
-  DisplayOptions value_;
+  // Optional: its std::string cannot be constant-initialised by every compiler (clang with
+  // libstdc++ 12), and it holds nothing before the first use anyway.
+  std::optional<DisplayOptions> value_;
   std::optional<Listener> listener_;  // optional: an empty std::function is not constant-initialised
 };
 

@@ -152,6 +152,16 @@ export function calls(page: Page): Promise<string[]> {
   );
 }
 
+/**
+ * The commands the user's actions made: not the page's plugin calls, its reads, nor the live
+ * activities' switches it reports to the core at its start.
+ */
+export async function actionCalls(page: Page): Promise<string[]> {
+  return (await calls(page)).filter(
+    (cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_") && cmd !== "set_live_activities",
+  );
+}
+
 /** Every call the page made, with its arguments, in order. */
 export function callsWithArgs(page: Page): Promise<{ cmd: string; args: unknown }[]> {
   return page.evaluate(() =>

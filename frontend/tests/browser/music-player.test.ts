@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { calls, emit, expandPanel, launchChromium, opacityOf, openPage, playingTrack, screenshot, waitForWiring } from "./harness";
+import { actionCalls, calls, emit, expandPanel, launchChromium, opacityOf, openPage, playingTrack, screenshot, waitForWiring } from "./harness";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -103,7 +103,7 @@ describe("the music widget in the panel", () => {
     await expandPanel(page);
     await page.click('[data-testid="artwork"]');
     await expect
-      .poll(async () => (await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_")))
+      .poll(() => actionCalls(page))
       .toEqual(["play", "open_music_app", "hide_notch"]);
     await context.close();
   });
@@ -119,7 +119,7 @@ describe("the music widget in the panel", () => {
     await expect.poll(() => page.locator('[data-testid="subtitle"][role="alert"]').textContent()).toBe(
       "VLC media player cannot be brought to the front",
     );
-    expect((await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_"))).toEqual(["play", "open_music_app"]);
+    expect(await actionCalls(page)).toEqual(["play", "open_music_app"]);
     expect(await opacityOf(page, "panel-body")).toBe(1);
     const boxes = await columnBoxes(page);
     expect(boxes.subtitle.right).toBeLessThanOrEqual(boxes.pomodoro.left);

@@ -1,6 +1,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
+  actionCalls,
   calls,
   emit,
   expandPanel,
@@ -487,7 +488,7 @@ describe("the panel", () => {
     await page.click('button[aria-label="Settings"]');
     await expect.poll(() => calls(page)).toContain("hide_notch");
     // The music widget reloads the preferred player when first shown (get_preferences).
-    const made = (await calls(page)).filter((cmd) => !cmd.startsWith("plugin:") && !cmd.startsWith("get_"));
+    const made = await actionCalls(page);
     expect(made).toEqual(["open_settings_window", "hide_notch"]);
     await expect.poll(() => opacityOf(page, "panel-body"), { timeout: 3000 }).toBe(0);
     await context.close();
