@@ -52,7 +52,11 @@ run_sanitized() {  # run_sanitized FOLDER TEST...: every named test program runs
                           "$folder/tests/core/core_shell_tests" --gtest_brief=1 ;;
       notch_unit_tests) bounded "$folder/tests/notch/notch_unit_tests" --gtest_brief=1 ;;
       vb_shell_tests) bounded "$folder/tests/shell/vb_shell_tests" --gtest_brief=1 ;;
-      platform_tests) bounded "$folder/tests/platform/platform_tests" --gtest_brief=1 ;;
+      # Not the bounded web fetch under ThreadSanitizer: it is libsoup and GLib on their own
+      # threads (and the test's server on another), whose uninstrumented hand-overs show as
+      # races in glib's allocations; AddressSanitizer runs it.
+      platform_tests) bounded "$folder/tests/platform/platform_tests" --gtest_brief=1 \
+                        $([ "$folder" = build-tsan ] && echo '--gtest_filter=-WebFetch.*') ;;
     esac || { echo "== $test failed in $folder"; result=1; }
   done
   return "$result"

@@ -16,6 +16,12 @@
 namespace platform {
 namespace {
 
+// The machine's proxy settings must not come between the fetch and the test's loopback server
+// (a developer's http_proxy, or libproxy asking the desktop). GIO's dummy resolver connects
+// directly, and answers on the calling thread: no GLib pool thread, whose uninstrumented
+// hand-overs ThreadSanitizer reports as races. Set before anything of GIO's is first used.
+[[maybe_unused]] const bool direct_connections = g_setenv("GIO_USE_PROXY_RESOLVER", "dummy", TRUE);
+
 class TestServer {
  public:
   TestServer() {
